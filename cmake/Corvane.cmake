@@ -1,0 +1,22 @@
+# corvane_add_library(<name> SOURCES ... [LIBS ...])
+# Defines corvane_<name> with the alias corvane::<name>; the repository root is the include root.
+function(corvane_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(corvane_${name} STATIC ${ARG_SOURCES})
+  add_library(corvane::${name} ALIAS corvane_${name})
+  target_include_directories(corvane_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(corvane_${name} PUBLIC ${ARG_LIBS})
+endfunction()
+
+# corvane_add_test(<name> SOURCES ... LIBS ...)
+# One GoogleTest binary per library; each TEST becomes a CTest case.
+function(corvane_add_test name)
+  if(NOT CORVANE_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name}_test ${ARG_SOURCES})
+  target_link_libraries(${name}_test PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name}_test PRIVATE CORVANE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  gtest_discover_tests(${name}_test DISCOVERY_TIMEOUT 60)
+endfunction()
