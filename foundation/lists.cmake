@@ -1,0 +1,1 @@
+# List and entry bases and the result-list base.
