@@ -1,0 +1,1 @@
+# Chosen files and the chosen-texts file.
