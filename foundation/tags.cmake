@@ -1,0 +1,1 @@
+# Tag lists, mark-up tags and entities.
