@@ -1,0 +1,19 @@
+// One entry of a lemma, match or stop list, and the list kinds.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+// The lemmatiser's list kinds, as the callers number them.
+enum TListKind : int32_t { kLemmaList = 0, kMatchList = 1, kStopList = 2, kFourthList = 3 };
+inline constexpr int32_t kListKindCount = 4;
+
+struct TLemmaMatchStopEntry {
+  std::u16string fHead;                // a lemma list's head word; the word itself in the other lists
+  std::vector<std::u16string> fForms;  // a lemma's forms in file order (never the head); empty elsewhere
+};
+
+}  // namespace corvane
