@@ -1,0 +1,58 @@
+// The shared settings records, whole and by field: text, key-words, key-word database,
+// concordance, plot, word-cloud, word-list and match-list settings.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/settings/settingsrecords.h"
+
+namespace corvane {
+
+TTextsett_rec32 GetTextSettings();
+void SetTextSettings(const TTextsett_rec32& settings);
+
+CV_keywords_settings_type32 GetKeywordsSettings();
+void SetKeywordsSettings(const CV_keywords_settings_type32& settings);
+// The reference-corpus word-list file of the key-words settings (261 UTF-16 characters).
+std::string GetKeywordsSettingsReferenceCorpus();
+// False, storing nothing, when the name does not fit the 260 characters of the field.
+bool SetKeywordsSettingsReferenceCorpus(std::string_view filename);
+void SetKeyWordsSettingsMaxWanted(int32_t n);
+
+TKeyWord_Database_settings GetKeywordsDatabaseSettings();
+void SetKeywordsDatabaseSettings(const TKeyWord_Database_settings& settings);
+
+TConcSettingsRec32 GetConcSaveRec();
+void SetConcSaveRec(const TConcSettingsRec32& settings);
+// The collocation horizons as one 32-bit value: words left in the low 16 bits, right in the high.
+uint32_t GetConcSaveRecCollocHorizons();
+uint8_t GetConcSaveRecDisplayOptions();
+void SetConcSaveRecDisplayOptions(uint8_t bits);
+uint8_t GetConcSaveRecColouringOptions();
+void SetConcSaveRecColouringOptions(uint8_t bits);
+uint8_t GetConcSaveRecHideOptions();
+void SetConcSaveRecHideOptions(uint8_t bits);
+int32_t GetConcSaveRecEntriesWantedPerSw();
+void SetConcSaveRecEntriesWantedPerSw(int32_t n);
+bool GetConcSaveRecSkipPunctuation();
+void SetConcSaveRecSkipPunctuation(bool skip);
+
+TGeneralPlotSettings GetPlotSettings();
+void SetPlotSettings(const TGeneralPlotSettings& settings);
+TWordCloudSettingsRec GetWordCloudSettings();
+void SetWordCloudSettings(const TWordCloudSettingsRec& settings);
+TRulerPlotWordCloudFeatures GetRulerPlotWordCloudFeatures();
+void SetRulerPlotWordCloudFeatures(const TRulerPlotWordCloudFeatures& features);
+
+TWordlist_settings_rec GetWordlistSettings();
+void SetWordlistSettings(const TWordlist_settings_rec& settings);
+TWordlist_index_settings_rec GetWordlistIndexSettings();
+void SetWordlistIndexSettings(const TWordlist_index_settings_rec& settings);
+
+// Per tool; another tool number gives the defaults and stores nothing.
+TMatchListSettingsRec GetMatchListSettings(int32_t tool);
+void SetMatchListSettings(int32_t tool, const TMatchListSettingsRec& settings);
+
+}  // namespace corvane
