@@ -25,8 +25,8 @@ std::atomic<bool> Global_run_without_error_messages{false};
 std::atomic<bool> Global_batch_mode{false};
 std::atomic<bool> Global_Busy_Dont_Show_Data{false};
 std::array<std::atomic<bool>, 4> Global_stopLemmaMatchLoaded{};
-std::array<std::atomic<int64_t>, kListTypeSlots> Global_process_times{};
-std::array<std::atomic<int32_t>, kListTypeSlots> progress_show_in_Shell_thresholds{{CORVANE_T10, CORVANE_T10, CORVANE_T10}};
+std::array<std::atomic<int64_t>, kListTypeCount> Global_process_times{};
+std::array<std::atomic<int32_t>, kListTypeCount> progress_show_in_Shell_thresholds{{CORVANE_T10, CORVANE_T10, CORVANE_T10}};
 std::atomic<uint64_t> global_own_HWnd{0};
 std::atomic<int64_t> Global_LowestJumpTo{0};
 TGuardedString Global_FailureMessage;
@@ -61,7 +61,7 @@ std::string TGuardedString::Get() const {
 void StartTiming() { gTimingStartMs = SteadyMs(); }
 
 void StopTiming(int list_type) {
-  if (list_type < 0 || list_type >= kListTypeSlots) return;
+  if (list_type < 0 || list_type >= kListTypeCount) return;
   Global_process_times[static_cast<size_t>(list_type)] = SteadyMs() - gTimingStartMs.load();
 }
 

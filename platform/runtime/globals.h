@@ -9,10 +9,9 @@
 #include <string>
 #include <string_view>
 
-namespace corvane {
+#include "platform/runtime/identity.h"
 
-// Slots of the per-list-type tables: list types 0 to 29.
-inline constexpr int kListTypeSlots = 30;
+namespace corvane {
 
 // Set: every message dialog is skipped and every question takes its default answer.
 extern std::atomic<bool> Global_run_without_error_messages;
@@ -23,9 +22,9 @@ extern std::atomic<bool> Global_Busy_Dont_Show_Data;
 // Whether the lemma, match, stop and fourth lemmatiser lists (kinds 0 to 3) are loaded.
 extern std::array<std::atomic<bool>, 4> Global_stopLemmaMatchLoaded;
 // The time the last computation of each list type took, in milliseconds (StartTiming, StopTiming).
-extern std::array<std::atomic<int64_t>, kListTypeSlots> Global_process_times;
+extern std::array<std::atomic<int64_t>, kListTypeCount> Global_process_times;
 // The entry count from which a list of that type shows its progress at the controller.
-extern std::array<std::atomic<int32_t>, kListTypeSlots> progress_show_in_Shell_thresholds;
+extern std::array<std::atomic<int32_t>, kListTypeCount> progress_show_in_Shell_thresholds;
 // The tool's own main window (0 until the main window registers).
 extern std::atomic<uint64_t> global_own_HWnd;
 // The first wanted character position of the text being loaded (0: the whole text).

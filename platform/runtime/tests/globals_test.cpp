@@ -64,7 +64,7 @@ TEST(StopTiming, StoresTheTimeForItsListTypeOnly) {
   Global_process_times[4] = -1;
   StartTiming();
   StopTiming(3);
-  StopTiming(kListTypeSlots);  // outside the table: ignored
+  StopTiming(kListTypeCount);  // outside the table: ignored
   StopTiming(-1);
   EXPECT_GE(Global_process_times[3].load(), 0);
   EXPECT_EQ(Global_process_times[4].load(), -1);
