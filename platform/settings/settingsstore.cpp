@@ -1,6 +1,8 @@
 // Store helpers and the message hook.
 #include "platform/settings/settingsstore.h"
 
+#include "platform/runtime/messages.h"
+
 #include <cstdio>
 #include <mutex>
 
@@ -36,7 +38,7 @@ void ReportSettingsMessage(const std::string& message) {
     hook = gHook;
   }
   if (hook) hook(message);
-  else std::fprintf(stderr, "corvane: %s\n", message.c_str());
+  else ShowNotice(TMessageKind::kWarning, message);
 }
 
 }  // namespace corvane

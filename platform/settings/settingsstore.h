@@ -43,7 +43,7 @@ public:
   static bool ValidKey(std::string_view key) { return !key.empty() && key.size() <= kMaxKeyLength; }
 };
 
-// Where the stores' messages go: by default one line on standard error.
+// Where the stores' messages go: by default a warning through the message sink.
 using TSettingsMessageHook = std::function<void(const std::string& message)>;
 // Returns the previous hook; an empty hook restores the default.
 TSettingsMessageHook SetSettingsMessageHook(TSettingsMessageHook hook);
