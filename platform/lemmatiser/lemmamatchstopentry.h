@@ -1,6 +1,8 @@
 // One entry of a lemma, match or stop list, and the list kinds.
 #pragma once
 
+#include "platform/runtime/lemmakinds.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -8,7 +10,7 @@
 namespace corvane {
 
 // The lemmatiser's list kinds, as the callers number them.
-enum TListKind : int32_t { kLemmaList = 0, kMatchList = 1, kStopList = 2, kFourthList = 3 };
+using TListKind = TLemmaMatchStopKind;
 inline constexpr int32_t kListKindCount = 4;
 
 struct TLemmaMatchStopEntry {

@@ -3,14 +3,13 @@
 // gives the default and stores nothing.
 #pragma once
 
+#include "platform/runtime/lemmakinds.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace corvane {
-
-// Lemmatiser list kinds.
-enum TLemmaMatchStopKind : int32_t { kLemmaList = 0, kMatchList = 1, kStopList = 2, kFourthList = 3 };
 
 bool GetFastMinimalProcessing(int32_t tool);
 void SetFastMinimalProcessing(int32_t tool, bool on);
