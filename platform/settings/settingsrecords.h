@@ -273,15 +273,15 @@ struct tProgressParams : TSettingsRecord<832> {
   static constexpr TRecWide LongMessage{430, 201};
 };
 
-// One text-selection record: a search text, two further texts, a length and two flag bytes.
-// The layout is ours; only the settings library and the buffer pre-processing use it.
-struct TSelectTextFile_RecW : TSettingsRecord<492> {
+// One text-selection record: the search text, its pattern and a second text (81 UTF-16 units
+// each), the Int32 length of the search text, a flag byte and the pattern-check flag byte.
+struct TSelectTextFile_RecW : TSettingsRecord<496> {
   static constexpr TRecWide SearchText{0, 81};
-  static constexpr TRecWide SecondText{162, 81};
-  static constexpr TRecWide ThirdText{324, 81};
-  static constexpr TRecField<int32_t> Length{486};
-  static constexpr TRecField<uint8_t> Flag1{490};
-  static constexpr TRecField<uint8_t> Flag2{491};
+  static constexpr TRecWide Pattern{162, 81};
+  static constexpr TRecWide SecondText{324, 81};
+  static constexpr TRecField<int32_t> Length{488};
+  static constexpr TRecField<uint8_t> Flag{492};
+  static constexpr TRecField<uint8_t> PatternCheck{493};
 };
 
 static_assert(sizeof(Tfixed_lang_details32) == 1040);

@@ -22,6 +22,7 @@ TEST(SettingsRecords, SizesAreExact) {
       {"word-list settings", sizeof(TWordlist_settings_rec), 24},
       {"match-list settings", sizeof(TMatchListSettingsRec), 108},
       {"progress parameters", sizeof(tProgressParams), 832},
+      {"text-selection record", sizeof(TSelectTextFile_RecW), 496},
   };
   for (const TCase& c : cases) EXPECT_EQ(c.size, c.expected) << c.name;
 }
