@@ -1,6 +1,7 @@
 // Record slices and the suite's default settings.
 #include "platform/settings/settingsrecords.h"
 
+#include <array>
 #include <cstring>
 #include <limits>
 
@@ -31,6 +32,44 @@ Tfixed_lang_details32 CV_keywords_settings_type32::Language() const {
   return Slice<Tfixed_lang_details32>(*this, language);
 }
 void CV_keywords_settings_type32::SetLanguage(const Tfixed_lang_details32& lang) { Splice(*this, language, lang); }
+
+void CV_keywords_settings_type32::ZeroUnnamedBytes() {
+  using K = CV_keywords_settings_type32;
+  struct TSpan {
+    size_t at, size;
+  };
+  static constexpr TSpan kNamed[] = {
+      {K::language, kLanguageSize},
+      {K::max_p_value.at, 4},
+      {K::min_frequency.at, 2},
+      {K::max_wanted.at, 4},
+      {K::running_words.at, 4 * K::running_words.count},
+      {K::kLinkSettings, K::kLinkSettingsSize},
+      {K::study_wordlists.at, 2 * K::study_wordlists.chars},
+      {K::plot_shows_BIC.at, 1},
+      {K::texts_not_tokens.at, 1},
+      {K::n_texts.at, 4 * K::n_texts.count},
+      {K::exclude_negatives.at, 1},
+      {K::handle_amount.at, 1},
+      {K::plots_computed.at, 1},
+      {K::links_computed.at, 1},
+      {K::several_texts.at, 1},
+      {K::full_lemma_processing.at, 1},
+      {K::joined_forms_skipped.at, 1},
+      {K::settings_version.at, 4},
+      {K::matched_percent.at, 4},
+      {K::min_texts_percent.at, 4},
+      {K::min_log_ratio.at, 4},
+      {K::min_BIC.at, 4},
+      {K::source_name.at, 2 * K::source_name.chars},
+      {K::reference_corpus.at, 2 * K::reference_corpus.chars},
+  };
+  std::array<bool, kSize> named{};
+  for (const TSpan& f : kNamed)
+    for (size_t i = f.at; i < f.at + f.size && i < kSize; ++i) named[i] = true;
+  for (size_t i = 0; i < kSize; ++i)
+    if (!named[i]) bytes[i] = 0;
+}
 
 TTextsett_rec32 TWordlist_index_settings_rec::TextSettings() const { return Slice<TTextsett_rec32>(*this, kTextSettings); }
 void TWordlist_index_settings_rec::SetTextSettings(const TTextsett_rec32& t) { Splice(*this, kTextSettings, t); }

@@ -108,6 +108,9 @@ struct CV_keywords_settings_type32 : TSettingsRecord<2664>, TLanguageFields {
 
   Tfixed_lang_details32 Language() const;
   void SetLanguage(const Tfixed_lang_details32& lang);
+  // Zeroes every byte that no field above names (the language part is kept whole), so that a
+  // record written into a file carries only what its fields hold.
+  void ZeroUnnamedBytes();
 };
 
 // Concordance settings (2,580 bytes), stored raw in concordance files.
