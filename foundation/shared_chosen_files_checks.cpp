@@ -10,6 +10,7 @@
 #include "platform/runtime/juliandates.h"
 #include "platform/runtime/perusedir.h"
 #include "platform/runtime/streams.h"
+#include "platform/runtime/textencoding.h"
 #include "platform/runtime/yield.h"
 
 namespace corvane {
@@ -19,54 +20,17 @@ namespace {
 constexpr size_t kQuickClassifyBytes = 65536;
 constexpr int64_t kThoroughClassifyBytes = INT64_C(64) << 20;
 
-// Valid UTF-8 with nothing but well-formed sequences (no overlongs, surrogates or values past
-// U+10FFFF). A sequence cut by the end of a prefix counts as valid.
-bool IsValidUTF8(const uint8_t* p, size_t n, bool prefix, bool& non_ascii) {
-  non_ascii = false;
-  size_t i = 0;
-  while (i < n) {
-    const uint8_t c = p[i];
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    non_ascii = true;
-    size_t len;
-    uint32_t cp;
-    if (c >= 0xC2 && c <= 0xDF) { len = 2; cp = c & 0x1F; }
-    else if (c >= 0xE0 && c <= 0xEF) { len = 3; cp = c & 0x0F; }
-    else if (c >= 0xF0 && c <= 0xF4) { len = 4; cp = c & 0x07; }
-    else return false;
-    if (i + len > n) return prefix;
-    for (size_t k = 1; k < len; ++k) {
-      if ((p[i + k] & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (p[i + k] & 0x3F);
-    }
-    if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
-      return false;
-    i += len;
-  }
-  return true;
-}
-
-// The contents kind of a text's bytes: UTF-16 by its byte-order mark (or, without one, by the
-// zero bytes of mostly-Latin text), UTF-8 by its signature or by valid non-ASCII sequences,
-// else 8-bit. An empty text is 8-bit.
+// The contents kind of a text's bytes, by the system's detector: UTF-16 by its byte-order mark
+// or its zero bytes, UTF-8 by its signature or by valid non-ASCII sequences, else 8-bit. An
+// empty text is 8-bit.
 uint8_t ContentsKindOfBytes(const uint8_t* p, size_t n, bool prefix) {
-  if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE) return kContentsUTF16;
-  if (n >= 2 && p[0] == 0xFE && p[1] == 0xFF) return kContentsUTF16Reversed;
-  if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) return kContentsUTF8;
-  if (n >= 4 && n % 2 == 0) {
-    size_t even_zeros = 0, odd_zeros = 0;
-    for (size_t i = 0; i + 1 < n; i += 2) {
-      even_zeros += p[i] == 0;
-      odd_zeros += p[i + 1] == 0;
-    }
-    if (odd_zeros * 4 > n && even_zeros * 20 < n) return kContentsUTF16;
-    if (even_zeros * 4 > n && odd_zeros * 20 < n) return kContentsUTF16Reversed;
+  const TEncodingGuess g = DetectTextEncoding(p, n, prefix);
+  switch (g.encoding) {
+    case TTextEncoding::kUtf16LE: return kContentsUTF16;
+    case TTextEncoding::kUtf16BE: return kContentsUTF16Reversed;
+    case TTextEncoding::kUtf8: return g.ascii_only ? kContents8Bit : kContentsUTF8;
+    case TTextEncoding::kCodePage: break;
   }
-  bool non_ascii = false;
-  if (IsValidUTF8(p, n, prefix, non_ascii) && non_ascii) return kContentsUTF8;
   return kContents8Bit;
 }
 
@@ -280,8 +244,7 @@ int TSharedChosenFilesClass::ConvertUTF8sToUnicode() {
       Failed(bytes.Message());
       continue;
     }
-    bool non_ascii = false;
-    const bool utf8 = IsValidUTF8(bytes.Value().data(), bytes.Value().size(), false, non_ascii);
+    const bool utf8 = IsValidUTF8(bytes.Value().data(), bytes.Value().size(), false);
     // Valid UTF-8 is read as UTF-8; anything else in the 8-bit code page.
     const TStatus ok = ConvertATextFileAnsiToUTF16(full, utf8 ? 65001 : 1252);
     if (!ok) {

@@ -1,52 +1,14 @@
 // Decoding and cutting the users' plain-text lists.
 #include "foundation/user_text_file.h"
 
-#include <unicode/utf8.h>
-
 #include <vector>
 
 #include "platform/runtime/fileutils.h"
 #include "platform/runtime/resources.h"
-#include "platform/runtime/strutils.h"
-#include "platform/runtime/ustring.h"
+#include "platform/runtime/textencoding.h"
 
 namespace corvane {
 namespace {
-
-std::u16string Utf16Units(std::string_view bytes, bool big_endian) {
-  std::u16string out(bytes.size() / 2, u'\0');
-  for (size_t i = 0; i < out.size(); ++i) {
-    const auto lo = static_cast<uint8_t>(bytes[2 * i + (big_endian ? 1 : 0)]);
-    const auto hi = static_cast<uint8_t>(bytes[2 * i + (big_endian ? 0 : 1)]);
-    out[i] = static_cast<char16_t>(lo | (hi << 8));
-  }
-  return out;
-}
-
-bool IsValidUtf8(std::string_view bytes) {
-  const auto* s = reinterpret_cast<const uint8_t*>(bytes.data());
-  const auto n = static_cast<int32_t>(bytes.size());
-  int32_t i = 0;
-  while (i < n) {
-    UChar32 c;
-    U8_NEXT(s, i, n, c);
-    if (c < 0) return false;
-  }
-  return true;
-}
-
-// Zero bytes only at odd offsets (LE) or only at even offsets (BE), and enough of them.
-int UnmarkedUtf16Side(std::string_view bytes) {
-  if (bytes.size() < 2 || bytes.size() % 2 != 0) return 0;
-  size_t even = 0, odd = 0;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == 0) (i % 2 == 0 ? even : odd) += 1;
-  }
-  if (4 * (even + odd) < bytes.size()) return 0;
-  if (even == 0 && odd > 0) return 1;  // little-endian
-  if (odd == 0 && even > 0) return 2;  // big-endian
-  return 0;
-}
 
 int64_t FirstZero(std::string_view bytes) {
   const size_t at = bytes.find('\0');
@@ -57,34 +19,17 @@ int64_t FirstZero(std::string_view bytes) {
 
 TUserText DecodeUserTextFile(std::string_view bytes, uint32_t code_page) {
   TUserText out;
-  const auto b = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
-  if (bytes.size() >= 2 && ((b(0) == 0xFF && b(1) == 0xFE) || (b(0) == 0xFE && b(1) == 0xFF))) {
-    const bool be = b(0) == 0xFE;
-    out.encoding = be ? TUserTextEncoding::kUtf16BE : TUserTextEncoding::kUtf16LE;
-    out.text = Utf16Units(bytes.substr(2), be);
-    return out;
+  const TEncodingGuess g = DetectTextEncoding(bytes.data(), bytes.size(), false);
+  const std::string_view rest = bytes.substr(g.mark_size);
+  switch (g.encoding) {
+    case TTextEncoding::kUtf16LE: out.encoding = TUserTextEncoding::kUtf16LE; break;
+    case TTextEncoding::kUtf16BE: out.encoding = TUserTextEncoding::kUtf16BE; break;
+    case TTextEncoding::kUtf8: out.encoding = TUserTextEncoding::kUtf8; break;
+    case TTextEncoding::kCodePage: out.encoding = TUserTextEncoding::k8Bit; break;
   }
-  if (IsUTF8Signature(bytes.data(), bytes.size())) {
-    out.encoding = TUserTextEncoding::kUtf8;
-    const std::string_view rest = bytes.substr(3);
-    out.hole_at = FirstZero(rest);
-    out.text = Utf8ToUtf16(rest);
-    return out;
-  }
-  if (const int side = UnmarkedUtf16Side(bytes); side != 0) {
-    out.encoding = side == 2 ? TUserTextEncoding::kUtf16BE : TUserTextEncoding::kUtf16LE;
-    out.text = Utf16Units(bytes, side == 2);
-    return out;
-  }
-  out.hole_at = FirstZero(bytes);
-  if (IsValidUtf8(bytes)) {
-    out.encoding = TUserTextEncoding::kUtf8;
-    out.text = Utf8ToUtf16(bytes);
-    return out;
-  }
-  out.encoding = TUserTextEncoding::k8Bit;
-  TResult<std::u16string> t = ConvertedToString(bytes, code_page);
-  if (!t) t = ConvertedToString(bytes, 1252);
+  if (!out.IsUTF16()) out.hole_at = FirstZero(rest);
+  TResult<std::u16string> t = DecodeTextAs(rest.data(), rest.size(), g.encoding, code_page);
+  if (!t && g.encoding == TTextEncoding::kCodePage) t = DecodeTextAs(rest.data(), rest.size(), g.encoding, 1252);
   if (t) out.text = std::move(t.Value());
   return out;
 }

@@ -26,10 +26,10 @@ struct TUserText {
 // The largest user list that is read (64 MiB).
 inline constexpr int64_t kMaxUserTextFileSize = int64_t{64} << 20;
 
-// Decodes a user file's bytes: FF FE / FE FF make the rest UTF-16 (little / big-endian, an odd
-// last byte dropped), EF BB BF the rest UTF-8; without a mark, text whose zero bytes (at least a
-// quarter of all bytes) all stand on one side of each byte pair is UTF-16 without a mark, valid
-// UTF-8 is UTF-8, and anything else is 8-bit text of the code page (0: Windows-1252).
+// Decodes a user file's bytes with the system's detector (platform/runtime/textencoding.h): a
+// byte-order mark decides (FF FE / FE FF UTF-16 little / big-endian, an odd last byte dropped;
+// EF BB BF UTF-8); without one, UTF-16 by its zero bytes, valid UTF-8, and anything else 8-bit
+// text of the code page (0: Windows-1252).
 TUserText DecodeUserTextFile(std::string_view bytes, uint32_t code_page);
 
 // How a user list is cut into items. An item ends at any character of item_ends (a comma only

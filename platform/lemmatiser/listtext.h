@@ -17,9 +17,9 @@ struct TDecodedListText {
   TListEncoding fEncoding = TListEncoding::kUtf8;
 };
 
-// Decodes a list file's bytes: a UTF-8 or UTF-16 LE/BE byte-order mark decides; without one,
-// bytes that are valid UTF-8 are UTF-8, zero bytes on one side of every pair are UTF-16, and
-// anything else is Windows-1252. Fails on a file that holds zero characters (not plain text).
+// Decodes a list file's bytes with the system's detector (platform/runtime/textencoding.h): a
+// UTF-8 or UTF-16 LE/BE byte-order mark decides; without one, UTF-16 by its zero bytes, valid
+// UTF-8, and anything else Windows-1252. Fails on a file that holds zero characters (not plain text).
 TResult<TDecodedListText> DecodeListText(std::string_view bytes);
 
 // Windows-1252 bytes as UTF-16.

@@ -17,6 +17,7 @@
 #include "platform/runtime/resources.h"
 #include "platform/runtime/streams.h"
 #include "platform/runtime/strutils.h"
+#include "platform/runtime/textencoding.h"
 #include "platform/runtime/ustring.h"
 
 extern char** environ;
@@ -107,11 +108,13 @@ TStatus ConvertATextFileAnsiToUTF16(const std::string& path, uint32_t code_page)
   TMemoryStream in;
   if (TStatus ok = in.LoadFromFile(path); !ok) return ok;
   const auto& bytes = in.Data();
-  if (bytes.size() >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF)))
-    return {};
+  TTextEncoding marked = TTextEncoding::kCodePage;
+  size_t mark_size = 0;
+  const bool has_mark = ByteOrderMarkOf(bytes.data(), bytes.size(), marked, mark_size);
+  if (has_mark && marked != TTextEncoding::kUtf8) return {};
   std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   std::u16string wide;
-  if (IsUTF8Signature(bytes.data(), bytes.size())) {
+  if (has_mark) {
     wide = Utf8ToUtf16(text.substr(3));
   } else {
     TResult<std::u16string> converted = ConvertedToString(text, code_page);
@@ -130,25 +133,6 @@ TStatus ConvertATextFileAnsiToUTF16(const std::string& path, uint32_t code_page)
 }
 
 namespace {
-
-// Whether the bytes are valid UTF-8; multibyte is set when a sequence beyond ASCII was met.
-// A sequence cut by the end of the bytes looked at counts as valid.
-bool ValidUtf8(const unsigned char* b, size_t n, bool& multibyte) {
-  multibyte = false;
-  size_t i = 0;
-  while (i < n) {
-    const unsigned char c = b[i];
-    size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (len == 0 || (len == 2 && c < 0xC2) || (len == 4 && c > 0xF4)) return false;
-    for (size_t k = 1; k < len; ++k) {
-      if (i + k >= n) return true;
-      if ((b[i + k] & 0xC0) != 0x80) return false;
-    }
-    if (len > 1) multibyte = true;
-    i += len;
-  }
-  return true;
-}
 
 bool StartsWith(const unsigned char* b, size_t n, std::string_view sig) {
   return n >= sig.size() && std::equal(sig.begin(), sig.end(), reinterpret_cast<const char*>(b));
@@ -172,17 +156,21 @@ uint32_t FileBufferType(const void* bytes, size_t count, bool thorough) {
   const auto* b = static_cast<const unsigned char*>(bytes);
   if (!b || count == 0) return 0;
   if (StartsWith(b, count, "PK\x03\x04")) return kContentsZip;
-  if (StartsWith(b, count, "\xFF\xFE")) return kContentsUtf16;
-  if (StartsWith(b, count, "\xFE\xFF")) return kContentsUtf16BE;
-  if (IsUTF8Signature(b, count)) return kContentsUtf8;
+  TTextEncoding marked = TTextEncoding::kCodePage;
+  size_t mark_size = 0;
+  if (ByteOrderMarkOf(b, count, marked, mark_size)) {
+    return marked == TTextEncoding::kUtf16LE ? kContentsUtf16 : marked == TTextEncoding::kUtf16BE ? kContentsUtf16BE
+                                                                                                 : kContentsUtf8;
+  }
   if (StartsWith(b, count, "%PDF") || StartsWith(b, count, "{\\rtf") ||
       StartsWith(b, count, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
     return kContentsDocument;
   const size_t n = thorough ? count : std::min<size_t>(count, 65536);
   for (size_t i = 0; i < n; ++i)
     if (b[i] == 0) return kContentsBinary;
+  // A sequence cut by the end of the bytes looked at counts as valid.
   bool multibyte = false;
-  return ValidUtf8(b, n, multibyte) && multibyte ? kContentsUtf8 : kContentsAnsi;
+  return IsValidUTF8(b, n, true, &multibyte) && multibyte ? kContentsUtf8 : kContentsAnsi;
 }
 
 uint32_t FileContentsType(const std::string& path, bool thorough) {

@@ -1,4 +1,4 @@
-# Messages, resource texts, logging, globals, dates, string and file routines.
+# Messages, resource texts, logging, globals, dates, string and file routines, text encodings.
 target_sources(corvane_platform_runtime PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/bareassemb.cpp
   ${CMAKE_CURRENT_LIST_DIR}/errordialogs.cpp
@@ -10,7 +10,8 @@ target_sources(corvane_platform_runtime PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/perusedir.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resources.cpp
   ${CMAKE_CURRENT_LIST_DIR}/strutils.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/tempfolder.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/tempfolder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/textencoding.cpp)
 
 corvane_add_test(platform_services
   SOURCES
@@ -25,4 +26,5 @@ corvane_add_test(platform_services
     tests/resources_test.cpp
     tests/strutils_test.cpp
     tests/tempfolder_test.cpp
+    tests/textencoding_test.cpp
   LIBS corvane::platform_runtime)
