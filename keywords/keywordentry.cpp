@@ -2,7 +2,6 @@
 #include "keywords/keywordentry.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <exception>
 #include <span>
@@ -24,45 +23,6 @@ constexpr int64_t kEmptyStringBytes = 8;
 constexpr int64_t kEmptyNotesBytes = 4;
 
 std::u16string Decimal(int64_t v) { return U16(std::to_string(v)); }
-
-// A whole number of decimal text (blanks around it allowed); false for anything else.
-bool DecimalValue(std::u16string_view text, int32_t& value) {
-  std::string s;
-  for (char16_t c : text) {
-    if (c > 0x7F) return false;
-    s.push_back(static_cast<char>(c));
-  }
-  const size_t first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return false;
-  const size_t last = s.find_last_not_of(' ');
-  const char* b = s.data() + first;
-  const char* e = s.data() + last + 1;
-  if (*b == '+') ++b;
-  int32_t v = 0;
-  const auto [p, ec] = std::from_chars(b, e, v);
-  if (ec != std::errc() || p != e) return false;
-  value = v;
-  return true;
-}
-
-bool ReadText(TStream& s, std::u16string& text) {
-  int32_t form = 0;
-  if (!ReadUnknownLengthPointer(s, text, form)) return false;
-  return form == kFormAnsi || form == kFormUnicode;
-}
-
-// 8-bit text held one byte per unit, decoded by the code page.
-void ConvertFromCodePage(std::u16string& text, uint32_t codePage) {
-  if (text.empty()) return;
-  std::string bytes;
-  bytes.reserve(text.size());
-  for (char16_t c : text) {
-    if (c > 0xFF) return;  // already UTF-16
-    bytes.push_back(static_cast<char>(c));
-  }
-  TResult<std::u16string> converted = ConvertedToString(bytes, codePage);
-  if (converted) text = std::move(converted.Value());
-}
 
 // The named fields of a stored record from its raw bytes; the bytes no field names are dropped.
 void TakeNamedFields(const uint8_t* raw, size_t size, TKeyword_entry_rec& rec) {
@@ -168,14 +128,14 @@ bool TKeyWordEntry::ReadBody(TStream& s) {
   if (version <= kLastVersionWithoutAffixes) {
     if (!s.ReadExact(raw, kOldestRecordSize)) return false;
     TakeNamedFields(raw, kOldestRecordSize, r);
-    if (!ReadText(s, r.word)) return false;
+    if (!ReadUnknownLengthText(s, r.word)) return false;
   } else {
     // The 48-byte layout's notes pointer (+44) is no use once read.
     const size_t size = version <= kLastVersionWithoutNotes ? kPointerRecordSize : TKeyword_entry_rec::kStoredSize;
     if (!s.ReadExact(raw, size)) return false;
     TakeNamedFields(raw, size, r);
     if (version > kLastVersionWithoutNotes && !r.notes.ReadFromStream(s)) return false;
-    if (!ReadText(s, r.prefix) || !ReadText(s, r.suffix) || !ReadText(s, r.word)) return false;
+    if (!ReadUnknownLengthText(s, r.prefix) || !ReadUnknownLengthText(s, r.suffix) || !ReadUnknownLengthText(s, r.word)) return false;
   }
   if (!std::isfinite(r.Keyness()) || !std::isfinite(r.BICScore()) || !std::isfinite(r.LogRatio())) return false;
   if (version <= kLastVersionWithoutNegative) r.SetNegative(r.Keyness() < 0);

@@ -1,7 +1,6 @@
 // A word-list row: its cells, edits, stream form and copies.
 #include "wordlist/wordlist_entry.h"
 
-#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -20,45 +19,6 @@ constexpr int32_t kFormUnicode = 1;
 constexpr int64_t kEmptyStringBytes = 8;
 
 std::u16string Decimal(int64_t v) { return U16(std::to_string(v)); }
-
-// A whole number of decimal text (blanks around it allowed); false for anything else.
-bool DecimalValue(std::u16string_view text, int32_t& value) {
-  std::string s;
-  for (char16_t c : text) {
-    if (c > 0x7F) return false;
-    s.push_back(static_cast<char>(c));
-  }
-  const size_t first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return false;
-  const size_t last = s.find_last_not_of(' ');
-  const char* b = s.data() + first;
-  const char* e = s.data() + last + 1;
-  if (*b == '+') ++b;
-  int32_t v = 0;
-  const auto [p, ec] = std::from_chars(b, e, v);
-  if (ec != std::errc() || p != e) return false;
-  value = v;
-  return true;
-}
-
-bool ReadText(TStream& s, std::u16string& text) {
-  int32_t form = 0;
-  if (!ReadUnknownLengthPointer(s, text, form)) return false;
-  return form == kFormAnsi || form == kFormUnicode;
-}
-
-// 8-bit text held one byte per unit, decoded by the code page.
-void ConvertFromCodePage(std::u16string& text, uint32_t codePage) {
-  if (text.empty()) return;
-  std::string bytes;
-  bytes.reserve(text.size());
-  for (char16_t c : text) {
-    if (c > 0xFF) return;  // already UTF-16
-    bytes.push_back(static_cast<char>(c));
-  }
-  TResult<std::u16string> converted = ConvertedToString(bytes, codePage);
-  if (converted) text = std::move(converted.Value());
-}
 
 }  // namespace
 
@@ -151,9 +111,9 @@ bool TWordlistEntry::ReadFromStream(TStream& s) {
   if (version > kLastVersionWithoutDispersion) {
     if (!s.ReadSingle(r.fDispersion) || !std::isfinite(r.fDispersion)) return false;
   }
-  if (!ReadText(s, r.fWord)) return false;
+  if (!ReadUnknownLengthText(s, r.fWord)) return false;
   if (version > kLastVersionWithoutAffixes) {
-    if (!ReadText(s, r.fPrefix) || !ReadText(s, r.fSuffix)) return false;
+    if (!ReadUnknownLengthText(s, r.fPrefix) || !ReadUnknownLengthText(s, r.fSuffix)) return false;
   }
   data = std::move(r);
   if (list) list->NoteEntryRead(*this);

@@ -98,4 +98,10 @@ bool ReadUnknownLengthPointer(TStream& s, std::u16string& text, int32_t& form) {
   return ReadUnits(s, n, text);
 }
 
+bool ReadUnknownLengthText(TStream& s, std::u16string& text) {
+  int32_t form = 0;
+  if (!ReadUnknownLengthPointer(s, text, form)) return false;
+  return form == 0 || form == 1;
+}
+
 }  // namespace corvane

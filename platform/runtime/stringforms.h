@@ -28,5 +28,7 @@ bool StreamReadPchar(TStream& s, std::u16string& text);
 // A text of unknown length: Int32 form (0 8-bit, 1 UTF-16), Int32 unit count, then the units.
 bool WriteUnknownLengthPointer(TStream& s, std::u16string_view text, int32_t form);
 bool ReadUnknownLengthPointer(TStream& s, std::u16string& text, int32_t& form);
+// The same, answering false for a form other than 0 or 1.
+bool ReadUnknownLengthText(TStream& s, std::u16string& text);
 
 }  // namespace corvane

@@ -1,6 +1,8 @@
 // String routines over ICU.
 #include "platform/runtime/strutils.h"
 
+#include <charconv>
+
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -350,6 +352,37 @@ std::string FormattedWithDecimals(double value, int decimals) {
   char buf[400];
   std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
   return buf;
+}
+
+void ConvertFromCodePage(std::u16string& text, uint32_t code_page) {
+  if (text.empty()) return;
+  std::string bytes;
+  bytes.reserve(text.size());
+  for (char16_t c : text) {
+    if (c > 0xFF) return;
+    bytes.push_back(static_cast<char>(c));
+  }
+  TResult<std::u16string> converted = ConvertedToString(bytes, code_page);
+  if (converted) text = std::move(converted.Value());
+}
+
+bool DecimalValue(std::u16string_view text, int32_t& value) {
+  std::string s;
+  for (char16_t c : text) {
+    if (c > 0x7F) return false;
+    s.push_back(static_cast<char>(c));
+  }
+  const size_t first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return false;
+  const size_t last = s.find_last_not_of(' ');
+  const char* b = s.data() + first;
+  const char* e = s.data() + last + 1;
+  if (*b == '+') ++b;
+  int32_t v = 0;
+  const auto [p, ec] = std::from_chars(b, e, v);
+  if (ec != std::errc() || p != e) return false;
+  value = v;
+  return true;
 }
 
 }  // namespace corvane

@@ -42,6 +42,12 @@ uint32_t AnsiCodePageOfLCID(uint32_t lcid);
 // 8-bit text of a code page (874, 932, 1250 to 1258, 437, 850, 65001 and others ICU knows;
 // 0 means 1252) to UTF-16; fails on an unknown code page. Bytes that cannot be decoded give U+FFFD.
 TResult<std::u16string> ConvertedToString(std::string_view bytes, uint32_t code_page);
+// 8-bit text held one byte per UTF-16 unit (as older streams store it), decoded in place by the
+// code page; text with a unit above 0xFF is already UTF-16 and is left as it is.
+void ConvertFromCodePage(std::u16string& text, uint32_t code_page);
+// A whole number of decimal text, blanks around it and a leading "+" allowed; false for anything
+// else, leaving value as it was.
+bool DecimalValue(std::u16string_view text, int32_t& value);
 // UTF-16 to a code page; characters the code page cannot hold become "?".
 TResult<std::string> ConvertedFromString(std::u16string_view text, uint32_t code_page);
 
