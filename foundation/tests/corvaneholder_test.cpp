@@ -228,7 +228,7 @@ TEST_F(TCorvaneholderTest, FailedSaveLeavesTheOldFileByteIdentical) {
     int failWriteAt;
     bool failRename;
   };
-  for (const TCase& c : {TCase{"the header's write", 0, false}, TCase{"a later write", 3, false},
+  for (const TCase& c : {TCase{"the header's write", 0, false}, TCase{"a later write", 2, false},
                          TCase{"the rename", -1, true}}) {
     SCOPED_TRACE(c.what);
     TTestDocument doc;

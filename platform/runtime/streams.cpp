@@ -166,13 +166,14 @@ TStatus TAtomicFileStream::Open(const std::string& path, unsigned mode) {
   fTempPath = TempNameBeside(path);
   fFd = FileOps().Open(fTempPath, O_RDWR | O_CREAT | O_EXCL, mode);
   if (fFd < 0) return TStatus::Fail("Cannot create " + path + ": " + ErrnoText(errno));
-  fPos = fSize = 0;
+  fPos = fSize = fBufferStart = 0;
+  fBuffer.clear();
   fFailed = false;
   return {};
 }
 
 size_t TAtomicFileStream::Read(void* buf, size_t n) {
-  if (fFd < 0) return 0;
+  if (fFd < 0 || !Flush()) return 0;
   const int64_t left = fSize - fPos;
   const size_t want = left <= 0 ? 0 : std::min<size_t>(n, static_cast<size_t>(left));
   size_t done = 0;
@@ -187,34 +188,63 @@ size_t TAtomicFileStream::Read(void* buf, size_t n) {
   return done;
 }
 
-size_t TAtomicFileStream::Write(const void* buf, size_t n) {
-  if (fFd < 0 || fFailed) return 0;
+bool TAtomicFileStream::Flush() {
   size_t done = 0;
-  const auto* p = static_cast<const unsigned char*>(buf);
-  while (done < n) {
-    ssize_t w = FileOps().PWrite(fFd, p + done, n - done, fPos);
+  while (done < fBuffer.size() && !fFailed) {
+    ssize_t w = FileOps().PWrite(fFd, fBuffer.data() + done, fBuffer.size() - done, fBufferStart + static_cast<int64_t>(done));
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) {
       fFailed = true;
       break;
     }
     done += static_cast<size_t>(w);
-    fPos += w;
   }
+  fBuffer.clear();
+  fBufferStart = fPos;
+  return !fFailed;
+}
+
+size_t TAtomicFileStream::Write(const void* buf, size_t n) {
+  if (fFd < 0 || fFailed) return 0;
+  if (fPos != fBufferStart + static_cast<int64_t>(fBuffer.size()) || fBuffer.size() + n > kBufferSize) {
+    if (!Flush()) return 0;
+  }
+  const auto* p = static_cast<const unsigned char*>(buf);
+  if (n >= kBufferSize) {
+    // A large block goes straight to the file.
+    size_t done = 0;
+    while (done < n) {
+      ssize_t w = FileOps().PWrite(fFd, p + done, n - done, fPos);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        fFailed = true;
+        break;
+      }
+      done += static_cast<size_t>(w);
+      fPos += w;
+    }
+    fBufferStart = fPos;
+    fSize = std::max(fSize, fPos);
+    return done;
+  }
+  if (fBuffer.empty()) fBufferStart = fPos;
+  fBuffer.insert(fBuffer.end(), p, p + n);
+  fPos += static_cast<int64_t>(n);
   fSize = std::max(fSize, fPos);
-  return done;
+  return n;
 }
 
 bool TAtomicFileStream::Seek(int64_t pos) {
   if (fFd < 0 || pos < 0 || pos > fSize) return false;
-  fPos = pos;
+  if (!Flush()) return false;
+  fPos = fBufferStart = pos;
   return true;
 }
 
 TStatus TAtomicFileStream::Commit() {
   if (fFd < 0) return TStatus::Fail("Cannot save " + fPath + ": the file is not open");
   TFileOps& ops = FileOps();
-  if (fFailed) {
+  if (!Flush()) {
     int err = errno ? errno : ENOSPC;
     Abandon();
     return TStatus::Fail("Cannot save " + fPath + ": " + ErrnoText(err));
@@ -235,6 +265,7 @@ TStatus TAtomicFileStream::Commit() {
 }
 
 void TAtomicFileStream::Abandon() {
+  fBuffer.clear();
   if (fFd >= 0) {
     FileOps().Close(fFd);
     FileOps().Unlink(fTempPath);

@@ -119,11 +119,18 @@ public:
   bool Failed() const { return fFailed; }
 
 private:
+  // Writes go through a buffer, flushed when full, before a seek or read and at Commit, so that
+  // field-by-field writers do not cost a system call per field.
+  static constexpr size_t kBufferSize = 1 << 16;
+  bool Flush();
+
   std::string fPath, fTempPath;
   int fFd = -1;
   int64_t fPos = 0;
   int64_t fSize = 0;
   bool fFailed = false;
+  std::vector<uint8_t> fBuffer;  // pending bytes for the file from fBufferStart on
+  int64_t fBufferStart = 0;
 };
 
 }  // namespace corvane

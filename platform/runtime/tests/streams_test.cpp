@@ -110,15 +110,16 @@ TEST(TAtomicFileStream, CommitReplacesAndAbandonKeeps) {
   }
   EXPECT_EQ(Slurp(file), "old");
   {
+    // writes are buffered: the failure shows at the latest when the file is committed
     TFailingOps ops;
-    ops.failWriteAt = 1;
+    ops.failWriteAt = 0;
     TOpsGuard guard(&ops);
     TAtomicFileStream s;
     ASSERT_TRUE(s.Open(file.string()).Ok());
     s.WriteInt32(1);
     s.WriteInt32(2);
-    EXPECT_TRUE(s.Failed());
     EXPECT_FALSE(s.Commit().Ok());
+    EXPECT_TRUE(s.Failed());
   }
   EXPECT_EQ(Slurp(file), "old");
   TAtomicFileStream s;
@@ -129,6 +130,36 @@ TEST(TAtomicFileStream, CommitReplacesAndAbandonKeeps) {
   s.WriteInt32(0x31323334);
   ASSERT_TRUE(s.Commit().Ok());
   EXPECT_EQ(Slurp(file), "4321DCBA");
+}
+
+TEST(TAtomicFileStream, BufferedWritesSeeksAndReadsAgree) {
+  // A stream written in small pieces, with back-patching and read-back across the buffer's
+  // flushes, holds what a memory stream given the same operations holds.
+  const fs::path file = TempDir() / "buffered.bin";
+  TAtomicFileStream f;
+  TMemoryStream m;
+  ASSERT_TRUE(f.Open(file.string()).Ok());
+  for (int32_t i = 0; i < 50000; ++i) {
+    ASSERT_TRUE(f.WriteInt32(i) && m.WriteInt32(i));
+    if (i % 7919 == 7918) {
+      const int64_t back = f.Position() / 2;
+      ASSERT_TRUE(f.Seek(back) && m.Seek(back));
+      int32_t a = 0, b = 0;
+      ASSERT_TRUE(f.ReadInt32(a) && m.ReadInt32(b));
+      EXPECT_EQ(a, b);
+      ASSERT_TRUE(f.Seek(back) && m.Seek(back));
+      ASSERT_TRUE(f.WriteInt32(-i) && m.WriteInt32(-i));
+      ASSERT_TRUE(f.Seek(f.Size()) && m.Seek(m.Size()));
+    }
+  }
+  std::vector<uint8_t> big(200000, 0xAB);
+  ASSERT_TRUE(f.WriteExact(big.data(), big.size()) && m.WriteExact(big.data(), big.size()));
+  EXPECT_EQ(f.Size(), m.Size());
+  ASSERT_TRUE(f.Commit().Ok());
+  const std::string on_disk = Slurp(file);
+  ASSERT_EQ(on_disk.size(), m.Data().size());
+  EXPECT_TRUE(std::equal(on_disk.begin(), on_disk.end(), m.Data().begin(),
+                         [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; }));
 }
 
 TEST(TFileReadStream, ReadsWholeFileAndRefusesMissingOne) {
