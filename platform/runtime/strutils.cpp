@@ -236,8 +236,9 @@ bool IsUTF8Signature(const void* bytes, size_t count) {
   return b && count >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF;
 }
 
-uint16_t CharKindC1(char32_t c32) {
-  const auto c = static_cast<UChar32>(c32);
+namespace {
+
+uint16_t ComputedCharKindC1(UChar32 c) {
   if (!u_isdefined(c) || U_IS_SURROGATE(c)) return 0;
   uint16_t k = kC1Defined;
   const uint32_t gc = U_GET_GC_MASK(c);
@@ -251,6 +252,24 @@ uint16_t CharKindC1(char32_t c32) {
   if (u_isxdigit(c)) k |= kC1XDigit;
   if (u_hasBinaryProperty(c, UCHAR_ALPHABETIC) || (gc & U_GC_M_MASK)) k |= kC1Alpha;
   return k;
+}
+
+// The kinds of the Basic Multilingual Plane, worked out once: the loaders ask for every character
+// of every text.
+const std::array<uint16_t, 0x10000>& BmpKinds() {
+  static const auto table = [] {
+    auto t = std::make_unique<std::array<uint16_t, 0x10000>>();
+    for (UChar32 c = 0; c < 0x10000; ++c) (*t)[static_cast<size_t>(c)] = ComputedCharKindC1(c);
+    return t;
+  }();
+  return *table;
+}
+
+}  // namespace
+
+uint16_t CharKindC1(char32_t c32) {
+  if (c32 < 0x10000) return BmpKinds()[c32];
+  return ComputedCharKindC1(static_cast<UChar32>(c32));
 }
 
 void GetStringTypeExNT2000(const char16_t* text, size_t count, uint16_t* kinds) {
