@@ -3,13 +3,19 @@
 #include <cstring>
 #include <string>
 
+#include "app/kw_keywords.h"
+#include "app/kw_show.h"
+#include "app/kw_wordlist.h"
+
 namespace {
 
 void Usage(FILE* to) {
   std::fprintf(to,
-               "usage: corvane-kw <command> [options]\n"
+               "usage: corvane-kw wordlist TEXT... -o FILE.lst [--tsv] [options]\n"
+               "       corvane-kw keywords --reference REF.lst STUDY.lst... [-o FILE.kws] [options]\n"
+               "       corvane-kw show FILE\n"
                "       corvane-kw --version\n"
-               "commands are added as the engines are built\n");
+               "Each command takes --help for its options.\n");
 }
 
 }  // namespace
@@ -24,6 +30,9 @@ int main(int argc, char** argv) {
     std::printf("corvane-kw %s\n", CORVANE_VERSION);
     return 0;
   }
+  if (cmd == "wordlist") return RunWordlistCommand(argc - 1, argv + 1);
+  if (cmd == "keywords") return RunKeywordsCommand(argc - 1, argv + 1);
+  if (cmd == "show") return RunShowCommand(argc - 1, argv + 1);
   if (cmd == "--help" || cmd == "-h") {
     Usage(stdout);
     return 0;

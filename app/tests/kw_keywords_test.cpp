@@ -1,0 +1,166 @@
+// Tests of corvane-kw keywords: the program run end to end on word-list files the test writes,
+// its grid checked against key words worked out here.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/identity.h"
+#include "platform/settings/memorysettingsstore.h"
+#include "platform/settings/settings.h"
+#include "wordlist/wholewordlistholder.h"
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The parts between separators, empty ones kept; a closing newline ends the last line.
+std::vector<std::string> Split(std::string s, char by) {
+  if (by == '\n' && !s.empty() && s.back() == '\n') s.pop_back();
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (size_t at; (at = s.find(by, start)) != std::string::npos; start = at + 1) parts.push_back(s.substr(start, at - start));
+  parts.push_back(s.substr(start));
+  return parts;
+}
+
+class CorvaneKwKeywords : public ::testing::Test {
+protected:
+  void SetUp() override {
+    fDir = fs::temp_directory_path() / ("kw_keywords_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(fDir);
+    fs::create_directories(fDir / "cfg");
+    ::setenv("CORVANE_CONFIG_DIR", (fDir / "cfg").c_str(), 1);
+    SetSettingsStoreForTests(std::make_shared<TMemorySettingsStore>());
+    SetupShareboxSharing(kToolKeyWords);
+    SetCurrentTool(kToolKeyWords);
+    WriteWordList("ref.lst", {{u"ship", 100}, {u"sea", 40}, {u"the", 60000}}, 1000000);
+    WriteWordList("a.lst", {{u"ship", 50}, {u"the", 600}}, 10000);
+    WriteWordList("b.lst", {{u"sea", 30}, {u"ship", 50}, {u"the", 600}}, 10000);
+  }
+  void TearDown() override {
+    SetSettingsStoreForTests(nullptr);
+    UnbindSharedSettings();
+    fs::remove_all(fDir);
+  }
+
+  std::string Path(const std::string& name) const { return (fDir / name).string(); }
+
+  int Run(const std::string& args, std::string& out, std::string& err) {
+    const std::string errFile = Path("stderr.txt");
+    const std::string cmd = "'" CORVANE_KW_PROGRAM "' " + args + " 2>'" + errFile + "'";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (p == nullptr) return -1;
+    out.clear();
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+    const int status = ::pclose(p);
+    std::ifstream e(errFile);
+    err.assign(std::istreambuf_iterator<char>(e), {});
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  struct TWord {
+    const char16_t* word;
+    int32_t freq;
+  };
+  void WriteWordList(const std::string& name, const std::vector<TWord>& words, int32_t running) {
+    T_WholeWordlistHolder doc(kListWordList);
+    for (const TWord& w : words) doc.fWLWords->AddWord(w.word, w.freq, 1);
+    doc.fWLWords->DoAlphabeticalAscendingSort();
+    TOne_text_stats_rec text;
+    text.filename = u"/texts/" + std::u16string(name.begin(), name.end());
+    text.tokens = running;
+    text.tokens_used.count = running;
+    doc.fStats->AddEntry(text);
+    doc.fStats->Overall_stats.tokens = running;
+    doc.fStats->Overall_stats.tokens_used.count = running;
+    ASSERT_TRUE(doc.SaveToFile(Path(name), 0, 0, 0));
+  }
+
+  std::string Keywords(const std::string& options) {
+    return "keywords --reference '" + Path("ref.lst") + "' --max-p 0.000001 --min-frequency 3 " + options;
+  }
+
+  fs::path fDir;
+};
+
+// The column of a heading in the grid's heading row.
+size_t ColumnOf(const std::vector<std::string>& headings, const std::string& name) {
+  for (size_t i = 0; i < headings.size(); ++i)
+    if (headings[i] == name) return i;
+  return headings.size();
+}
+
+TEST_F(CorvaneKwKeywords, PrintsTheKeyWordGridAndSavesADocumentThatShowPrintsAlike) {
+  std::string out, err;
+  ASSERT_EQ(Run(Keywords("'" + Path("b.lst") + "' -o '" + Path("b.kws") + "'"), out, err), 0) << err;
+  const std::vector<std::string> lines = Split(out, '\n');
+  ASSERT_EQ(lines.size(), 3u) << out;
+  const std::vector<std::string> headings = Split(lines[0], '\t');
+  const size_t word = ColumnOf(headings, "Key word");
+  const size_t keyness = ColumnOf(headings, "Keyness");
+  ASSERT_LT(word, headings.size()) << lines[0];
+  ASSERT_LT(keyness, headings.size()) << lines[0];
+  // Ship (50 of 10,000 against 100 of 1,000,000) before sea (30 against 40), by keyness.
+  const double g2 = 2 * (50 * std::log(50 / (10000.0 * 150 / 1010000)) + 100 * std::log(100 / (1000000.0 * 150 / 1010000)));
+  const std::vector<std::string> ship = Split(lines[1], '\t');
+  const std::vector<std::string> sea = Split(lines[2], '\t');
+  ASSERT_EQ(ship.size(), headings.size());
+  EXPECT_EQ(ship[word], "ship");
+  EXPECT_EQ(sea[word], "sea");
+  EXPECT_NEAR(std::stod(ship[keyness]), g2, 0.01);
+
+  std::string shown;
+  ASSERT_EQ(Run("show '" + Path("b.kws") + "'", shown, err), 0) << err;
+  EXPECT_EQ(shown, out);
+}
+
+TEST_F(CorvaneKwKeywords, OptionsOverrideTheStoredSettingsForTheRunOnly) {
+  std::string out, err;
+  ASSERT_EQ(Run(Keywords("--max-wanted 1 '" + Path("b.lst") + "'"), out, err), 0) << err;
+  EXPECT_EQ(Split(out, '\n').size(), 2u) << out;
+  // Nothing of the options was written into the user's settings.
+  for (const auto& e : fs::recursive_directory_iterator(fDir / "cfg"))
+    EXPECT_FALSE(e.is_regular_file() && fs::file_size(e.path()) > 0 &&
+                 std::ifstream(e.path()).peek() != EOF && e.path().filename() != "settings.dat.lock")
+        << e.path();
+}
+
+TEST_F(CorvaneKwKeywords, BadInputGivesAClearErrorAndANonZeroExit) {
+  std::string out, err;
+  EXPECT_EQ(Run(Keywords("--max-p 2 '" + Path("a.lst") + "'"), out, err), 2);
+  EXPECT_NE(err.find("--max-p"), std::string::npos);
+  EXPECT_EQ(Run("keywords '" + Path("a.lst") + "'", out, err), 2);
+  EXPECT_NE(err.find("reference"), std::string::npos);
+  std::ofstream(Path("junk.lst")) << "junk";
+  EXPECT_EQ(Run(Keywords("'" + Path("a.lst") + "' '" + Path("junk.lst") + "'"), out, err), 1);
+  EXPECT_NE(err.find("junk.lst"), std::string::npos);
+  EXPECT_EQ(Split(out, '\n').size(), 2u) << out;  // the key words of a.lst are still printed
+}
+
+TEST_F(CorvaneKwKeywords, BatchSavesOneDocumentPerStudyList) {
+  std::string out, err;
+  ASSERT_EQ(Run(Keywords("--batch '" + Path("out") + "' '" + Path("a.lst") + "' '" + Path("b.lst") + "'"), out, err), 0)
+      << err;
+  EXPECT_EQ(out, "a.lst\nb.lst\n");
+  EXPECT_TRUE(fs::exists(fDir / "out" / "a.kws"));
+  EXPECT_TRUE(fs::exists(fDir / "out" / "b.kws"));
+}
+
+}  // namespace
+}  // namespace corvane

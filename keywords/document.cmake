@@ -1,0 +1,16 @@
+# The key-words document, runs over many texts and its files.
+target_sources(corvane_keywords PRIVATE
+  kwplotlist.cpp
+  kwlinklist.cpp
+  kwclusterlist.cpp
+  kwdblist.cpp
+  wholekeywordsholder.cpp
+  wholekeywordsholder_io.cpp
+  wholekeywordsholder_batch.cpp
+  wholekeywordsholder_run.cpp)
+
+corvane_add_test(keywords_document
+  SOURCES
+    tests/wholekeywordsholder_test.cpp
+    tests/wholekeywordsholder_run_test.cpp
+  LIBS corvane::keywords)

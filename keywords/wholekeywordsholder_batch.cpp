@@ -1,0 +1,266 @@
+// The key-words document's batch output: the workbook of a batch with its summary sheets and one
+// sheet per text.
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include <zip.h>
+
+#include "foundation/chosen_zip.h"
+#include "keywords/wholekeywordsholder_run.h"
+#include "platform/excel/excelfile.h"
+#include "platform/runtime/errordialogs.h"
+#include "platform/runtime/identity.h"
+#include "platform/runtime/resources.h"
+#include "platform/runtime/tempfolder.h"
+#include "platform/runtime/ustring.h"
+
+namespace corvane {
+namespace {
+
+using K = CV_keywords_settings_type32;
+namespace fs = std::filesystem;
+
+std::u16string Capitals(std::u16string s) {
+  for (char16_t& c : s)
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+  return s;
+}
+
+// A name safe as a file's base name: no folders, no leading dots or control characters.
+std::string SafeBaseName(std::string_view name) {
+  std::string base = SafeZipMemberBaseName(name);
+  return base;
+}
+
+std::u16string TitleCased(R id) {
+  // Each word's first letter in capitals.
+  std::u16string s = U16(Res(id));
+  bool start = true;
+  for (char16_t& c : s) {
+    if (start && c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+    start = c == u' ';
+  }
+  return s;
+}
+
+}  // namespace
+
+bool T_WholeKeywordsHolder::DoStartAnExcelFile(TExcel_job_task disambiguator, TCVBaseLemmaMatchCapableList* aList) {
+  if (!TCorvaneholder::DoStartAnExcelFile(disambiguator, aList)) return false;
+  if (disambiguator != exc_in_kw_batch) return true;
+  while (ExcelSheetCount() < 3) AddASheet();
+  const R names[] = {R::CVFrequency, R::CVAlphabetical, R::CVDetails};
+  for (int32_t sheet = 1; sheet <= 3; ++sheet) {
+    SetAnActiveSheet(sheet);
+    SetAnActiveSheetname(TitleCased(names[sheet - 1]));
+  }
+  SetAnActiveSheet(1);
+  return true;
+}
+
+
+std::vector<std::u16string> T_WholeKeywordsHolder::GridHeadingTexts(TCVBaseDataClass& list) {
+  std::vector<std::u16string> headings;
+  const TGridHeaderList& h = list.GridHeadings();
+  for (int32_t i = 0; i < h.Count(); ++i) {
+    const TGrid_head32* head = h.Datum(i);
+    if (!head->fVisible) continue;
+    TGrid_data_rec cell;
+    list.DrawgridDataRec(head->fColumn, -1, cell, list.GridKind());
+    headings.push_back(!cell.fText.empty() ? cell.fText : (!cell.fHeading.empty() ? cell.fHeading : head->fName));
+  }
+  return headings;
+}
+
+std::vector<std::u16string> T_WholeKeywordsHolder::GridAsTabbedLines(TCVBaseDataClass& list) {
+  std::vector<std::u16string> lines;
+  std::u16string heading;
+  for (const std::u16string& h : GridHeadingTexts(list)) {
+    if (!heading.empty()) heading += u'\t';
+    heading += h;
+  }
+  lines.push_back(heading);
+  for (int32_t row = 0; row < list.Count(); ++row) lines.push_back(list.EntryDetailsAsString(row));
+  return lines;
+}
+
+bool T_WholeKeywordsHolder::SaveBatchText(TRun& run, const std::u16string& sourceName) {
+  std::error_code ec;
+  std::string folder = run.batchFolder;
+  if (folder.empty()) {
+    const TResult<std::string> temp = GetTempFolder();
+    if (!temp) return false;
+    folder = (fs::path(temp.Value()) / "kwbatch").string();
+  }
+  fs::create_directories(folder, ec);
+  if (!fs::is_directory(folder, ec)) return false;
+  // The source's base name, made safe and unique within the run.
+  std::string base = fs::path(SafeBaseName(U8(sourceName))).stem().string();
+  if (base.empty()) base = "text_" + std::to_string(run.listsRead);
+  std::string name = base;
+  for (int32_t n = 2; std::find(run.usedBatchNames.begin(), run.usedBatchNames.end(), name) != run.usedBatchNames.end(); ++n)
+    name = base + "_" + std::to_string(n);
+  run.usedBatchNames.push_back(name);
+  const std::string path = (fs::path(folder) / (name + DefaultExtFromListType(kListKeyWords))).string();
+  const std::string opened = OpenedFilename;
+  const bool saved = SaveToFile(path, 0, 0, 0);
+  OpenedFilename = opened;
+  if (!saved) return false;
+  run.pendingBatchFiles.push_back(path);
+  OneBatchFname = path;
+  return true;
+}
+
+bool T_WholeKeywordsHolder::BatchZipFromTempDir(TRun& run, std::string_view shortName) {
+  if (run.pendingBatchFiles.empty()) return true;
+  std::string name = SafeBaseName(shortName);
+  if (name.empty()) name = "batch";
+  if (fs::path(name).extension() != ".zip") name += ".zip";
+  const fs::path folder = fs::path(run.pendingBatchFiles.front()).parent_path();
+  const fs::path archive = folder / name;
+  // Built beside the archive under another name, then renamed over it.
+  const fs::path building = folder / (name + ".part");
+  std::error_code ec;
+  fs::remove(building, ec);
+  int error = 0;
+  zip_t* z = zip_open(building.string().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  if (!z) return false;
+  bool ok = true;
+  for (const std::string& file : run.pendingBatchFiles) {
+    zip_source_t* src = zip_source_file(z, file.c_str(), 0, 0);
+    if (!src) {
+      ok = false;
+      break;
+    }
+    const std::string entry = fs::path(file).filename().string();
+    if (zip_file_add(z, entry.c_str(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+      zip_source_free(src);
+      ok = false;
+      break;
+    }
+  }
+  const std::string comment = BatchZipComment(kListKeyWords);
+  ok = ok && zip_set_archive_comment(z, comment.c_str(), static_cast<zip_uint16_t>(comment.size())) == 0;
+  if (!ok) {
+    zip_discard(z);
+    fs::remove(building, ec);
+    return false;
+  }
+  if (zip_close(z) != 0) {
+    zip_discard(z);
+    fs::remove(building, ec);
+    return false;
+  }
+  fs::rename(building, archive, ec);
+  if (ec) {
+    fs::remove(building, ec);
+    return false;
+  }
+  // The archive holds these results; the next archive holds only the ones saved after them.
+  for (const std::string& file : run.pendingBatchFiles) fs::remove(file, ec);
+  fzips_added += static_cast<int32_t>(run.pendingBatchFiles.size());
+  run.pendingBatchFiles.clear();
+  last_batch_zip_Fullname = archive.string();
+  return true;
+}
+
+void T_WholeKeywordsHolder::WriteTextKWSheet(TRun& run) {
+  if (!ExcelFileAssigned()) return;
+  ++run.sheetCounter;
+  const int32_t sheet = run.sheetCounter + 3;
+  const K& s = fKWList->KWSettings;
+  const std::u16string textName =
+      Capitals(U16(SafeBaseName(U8(s.Get(K::source_name)))));
+  while (ExcelSheetCount() < sheet - 1) AddASheet();
+  if (ExcelSheetCount() < sheet) AddASheet(textName);
+  SetAnActiveSheet(sheet);
+  if (ExcelSheetCount() >= sheet && ExcelSheetName(sheet) != textName) SetAnActiveSheetname(textName);
+  // The sheet's name as the workbook made it valid and unique.
+  const std::u16string sheetName = ExcelSheetName(sheet);
+  run.sheetNames.push_back(sheetName);
+
+  TKeyWordList& list = *fKWList;
+  const TGridHeaderList& heads = list.GridHeadings();
+  const std::vector<std::u16string> headings = GridHeadingTexts(list);
+  const int32_t columns = std::max<int32_t>(1, static_cast<int32_t>(headings.size()));
+  SetACellString(1, 1, textName);
+  MergeCells(1, 1, 1, columns);
+  for (int32_t c = 0; c < static_cast<int32_t>(headings.size()); ++c) SetACellString(2, c + 1, headings[static_cast<size_t>(c)]);
+  for (int32_t row = 0; row < list.Count(); ++row) {
+    int32_t col = 0;
+    for (int32_t i = 0; i < heads.Count(); ++i) {
+      const TGrid_head32* head = heads.Datum(i);
+      if (!head->fVisible) continue;
+      ++col;
+      TGrid_data_rec cell;
+      list.DrawgridDataRec(head->fColumn, row, cell, list.GridKind());
+      if (cell.fValueKind == kCellNumber) SetACellDouble(row + 3, col, cell.fValue);
+      else SetACellString(row + 3, col, cell.fPrefix + cell.fText + cell.fSuffix);
+    }
+    const TKeyword_entry_rec d = list.KeywordData(row);
+    if (d.word.empty() || d.Freq() <= 0) continue;
+    TKWExcelRec& rec = run.excelTree[d.word];
+    if (rec.wd.empty()) {
+      rec.wd = d.word;
+      rec.freq = d.Freq();
+      rec.filenum = run.sheetCounter;
+      rec.n_files = 1;
+    } else {
+      rec.freq += d.Freq();
+      if (rec.filenum < run.sheetCounter) {
+        ++rec.n_files;
+        rec.filenum = run.sheetCounter;
+      }
+    }
+  }
+  // The Details sheet: one column of this text's key words in alphabetical order.
+  std::vector<std::u16string> words = list.KWSAsStringList();
+  list.Set1Sort(0, TKeyWordList::kKWSortWord);
+  list.SetSortAscending(0, true);
+  list.DoASort(0, 0, list.Count() - 1);
+  words = list.KWSAsStringList();
+  SetAnActiveSheet(3);
+  SetACellString(2, run.sheetCounter + 1, sheetName);
+  for (size_t i = 0; i < words.size(); ++i) SetACellString(static_cast<int32_t>(i) + 3, run.sheetCounter + 1, words[i]);
+  SetAnActiveSheet(1);
+}
+
+void T_WholeKeywordsHolder::WriteExcelSummary(TRun& run) {
+  if (!ExcelFileAssigned()) return;
+  std::vector<TKWExcelRec> lines;
+  for (const auto& [word, rec] : run.excelTree)
+    if (rec.freq > 0) lines.push_back(rec);
+  if (!lines.empty()) {
+    const auto title = [](R kind) {
+      return Capitals(U16(Res(R::CVSort)) + u": " + U16(Res(kind)));
+    };
+    const auto listSheet = [&](int32_t sheet, R kind) {
+      SetAnActiveSheet(sheet);
+      SetACellString(1, 1, title(kind));
+      MergeCells(1, 1, 1, 4);
+      SetACellString(2, 2, TitleCased(R::CVWords));
+      SetACellString(2, 3, TitleCased(R::CVFrequency));
+      SetACellString(2, 4, TitleCased(R::CVTexts));
+      for (size_t i = 0; i < lines.size(); ++i) {
+        const int32_t row = static_cast<int32_t>(i) + 3;
+        SetACellString(row, 2, lines[i].wd);
+        SetACellInt(row, 3, lines[i].freq);
+        SetACellInt(row, 4, lines[i].n_files);
+      }
+    };
+    // The map holds the words in alphabetical order.
+    listSheet(2, R::CVAlphabetical);
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const TKWExcelRec& a, const TKWExcelRec& b) { return a.freq > b.freq; });
+    listSheet(1, R::CVFrequency);
+    SetAnActiveSheet(3);
+    SetACellString(1, 1, Capitals(U16(Res(R::CVDetails))));
+    MergeCells(1, 1, 1, 4);
+    SetAnActiveSheet(1);
+  }
+  DoCloseAnExcelfile(ResultsToExcelFilename, 0);
+}
+
+}  // namespace corvane

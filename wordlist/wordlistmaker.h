@@ -1,0 +1,74 @@
+// Making a word list: the chosen texts are read one by one through the word-list buffer
+// processor into one counting tree, which at the end becomes the rows of the word list, with the
+// statistics of every text in the statistics list.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/chosen_file_rec.h"
+#include "foundation/statslist.h"
+#include "foundation/text_tag_handler.h"
+#include "platform/runtime/identity.h"
+#include "platform/settings/settingsrecords.h"
+#include "wordlist/cvwordlist.h"
+#include "wordlist/wordlisttree.h"
+
+namespace corvane {
+
+// The byte positions at which each of n divisions of the files' bytes ends (n at least 1).
+std::vector<int64_t> ComputedByteDivisions(const std::vector<TChosenFileDetailsFullRec>& files, int32_t n);
+
+class TWordlistMaker {
+public:
+  // The lists to fill and the settings of the run; the lists and the tag handler (nullptr: no
+  // tags shown) must outlive the maker. The text files are only ever read.
+  TWordlistMaker(TCVWordList& list, TCVStatsList& stats, TTextTagHandler* tags, const TTextsett_rec32& text_settings,
+                 const TWordlist_settings_rec& wordlist_settings, bool uses_stoplist = false,
+                 bool uses_lemmalist = false, int32_t tool = kToolWordList);
+  ~TWordlistMaker();
+
+  // The run over all files (batch mode 0: one list of all of them). True when the list was made
+  // from at least one text. A run stopped at state 2 or more makes no list and answers false; a
+  // stop after a text (state 1) makes the list of the texts read and says so in the notes. Texts
+  // that cannot be read go to OnBadFile and BadFiles and the run goes on.
+  bool MakeWordlist(const std::vector<TChosenFileDetailsFullRec>& files, int32_t batch_mode, int32_t& converted,
+                    int32_t list_type = kListWordList);
+  // Starts a run over these files (the tree and its divisions); MakeWordlist does it itself.
+  void StartRun(const std::vector<TChosenFileDetailsFullRec>& files);
+  // One text (file_index 0-based of file_count) into the tree, and its statistics row. False when
+  // it could not be read or a stop cut it short.
+  bool MadeOneFileWordlist(int32_t file_index, int32_t file_count, const TChosenFileDetailsFullRec& file);
+  // The tree becomes the word list: rows, overall statistics, sort, lemmas and stop list. False,
+  // making nothing, once a stop at state 2 or more was asked for.
+  bool FinishWordlistFromTree();
+
+  TWordlistTree* Tree() { return fTree.get(); }
+
+  // Running words so far, and the rows (twice, as the document keeps them).
+  std::array<int32_t, 3> WordlistCounts{};
+  int64_t overall_file_bytes_done = 0;
+  std::vector<std::u16string> Notes;  // the notes of the run
+  std::vector<std::string> BadFiles;
+  std::function<void(const TChosenFileDetailsFullRec& file, const std::string& why)> OnBadFile;
+  std::string ErrorFileName;
+  std::string LastError;  // why the run failed ("" after a success)
+  bool Stopped = false;   // a stop cut the run short
+  int32_t TextsRead = 0;
+
+private:
+  TCVWordList& fList;
+  TCVStatsList& fStats;
+  TTextTagHandler* fTags;
+  TTextsett_rec32 fTextSettings;
+  TWordlist_settings_rec fWordlistSettings;
+  TWordlistTreeSettings fTreeSettings;
+  bool fUsesStoplist, fUsesLemmalist;
+  std::unique_ptr<TWordlistTree> fTree;
+};
+
+}  // namespace corvane

@@ -1,0 +1,429 @@
+// The word-counting tree: counting, the text statistics and the walk into the word list.
+#include "wordlist/wordlisttree.h"
+
+#include <algorithm>
+
+#include "platform/lemmatiser/lemmatiser.h"
+#include "platform/runtime/lemmakinds.h"
+#include "platform/settings/textcalls.h"
+#include "platform/settings/toolcalls.h"
+#include "platform/stats/dispersion.h"
+#include "wordlist/cvwordlist.h"
+#include "wordlist/tokeniser.h"
+
+namespace corvane {
+
+namespace {
+
+// Units of a text: sentence, paragraph, heading, section (kinds 1 to 4), then the ratio windows.
+constexpr int32_t kSTTRSlot = 5;
+
+TStatsTriplet& TripletOf(TOne_text_stats_rec& r, int32_t kind) {
+  switch (kind) {
+    case 1: return r.sentences;
+    case 2: return r.paragraphs;
+    case 3: return r.headings;
+    case 4: return r.sections;
+    default: return r.sttr;
+  }
+}
+
+int CodeUnitCompare(std::u16string_view a, std::u16string_view b) {
+  const int c = a.compare(b);
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+}  // namespace
+
+TWordlistTreeSettings TWordlistTreeSettings::From(const TTextsett_rec32& text, const TWordlist_settings_rec& wordlist,
+                                                  bool uses_stoplist, int32_t tool) {
+  TWordlistTreeSettings s;
+  s.tag_treatment = text.Get(TTextsett_rec32::TagTreatment);
+  if (s.tag_treatment > 3) s.tag_treatment = 0;
+  s.numbers_included = text.Get(TTextsett_rec32::NumbersIncluded);
+  s.lcid = static_cast<uint32_t>(text.Get(TTextsett_rec32::LCID));
+  const int32_t maxTexts = text.Get(TTextsett_rec32::MaxTexts);
+  s.max_texts = maxTexts <= 0 ? 0x7FFFFFFF : maxTexts;
+  s.min_word_length = std::max<int32_t>(1, wordlist.Get(TWordlist_settings_rec::MinWordLength));
+  s.max_word_length = wordlist.Get(TWordlist_settings_rec::MaxWordLength);
+  if (s.max_word_length <= 0) s.max_word_length = 50;
+  s.sttr_tokens_per_window = wordlist.Get(TWordlist_settings_rec::STTRTokensPerWindow);
+  s.min_frequency = wordlist.Get(TWordlist_settings_rec::MinFrequency);
+  const int32_t maxFreq = wordlist.Get(TWordlist_settings_rec::MaxFrequency);
+  s.max_frequency = maxFreq <= 0 ? 0x7FFFFFFF : maxFreq;
+  s.min_texts = wordlist.Get(TWordlist_settings_rec::MinTexts);
+  s.case_sensitive = wordlist.Get(TWordlist_settings_rec::CaseSensitive) != 0;
+  s.exact_word_length = GetExactWordLength();
+  s.tags_as_descriptions = (GetTagPreferences() & 0xFF) != 0;
+  s.stoplist_tool = tool;
+  s.continuous_stoplist = uses_stoplist && ((GetStopListSettings(tool) >> kStopListContinuousShift) & 0xFF) != 0;
+  return s;
+}
+
+TWordlistTree::TWordlistTree(TCVWordList* list, const TTextTagHandler* tags, const TWordlistTreeSettings& settings,
+                             std::vector<int64_t> divisions, bool literal)
+    : fList(list), fTags(tags), fSettings(settings), byte_divisions(std::move(divisions)), fLiteral(literal) {
+  if (byte_divisions.empty()) byte_divisions.push_back(INT64_MAX);
+  SetTreeInUnicode(true);  // texts are decoded to UTF-16 when loaded
+  fOverall_Stats.sttr_basis = fSettings.sttr_tokens_per_window;
+  Seed_Tree();
+}
+
+TWordlistTree::~TWordlistTree() { Clear(); }
+
+void TWordlistTree::Seed_Tree() {
+  for (std::u16string_view key : kSeedKeysUnicode) {
+    Wordlist_tree_rec seed;
+    seed.w = seed.prefixo_or_tag = seed.suffixo = std::u16string(key);
+    seed.is_seed = true;
+    Add_One(std::move(seed));
+  }
+}
+
+void TWordlistTree::ClearAndSeed() {
+  Clear();
+  fNodes.clear();
+  fKeys.clear();
+  fIndex.clear();
+  Seed_Tree();
+}
+
+int TWordlistTree::CompareWords(const Wordlist_tree_rec& a, const Wordlist_tree_rec& b) {
+  int c = CodeUnitCompare(a.w, b.w);
+  if (c != 0) return c;
+  if (a.tag_number_1Based != b.tag_number_1Based) return a.tag_number_1Based < b.tag_number_1Based ? -1 : 1;
+  c = CodeUnitCompare(a.prefixo_or_tag, b.prefixo_or_tag);
+  if (c != 0) return c;
+  c = CodeUnitCompare(a.suffixo, b.suffixo);
+  if (c != 0) return c;
+  // A seed and a word of the same three strings stay apart.
+  return a.is_seed == b.is_seed ? 0 : (a.is_seed ? -1 : 1);
+}
+
+int32_t TWordlistTree::TypeCount() const {
+  if (!fLiteral) return static_cast<int32_t>(fNodes.size());
+  return Count() - kSeedKeyCount;
+}
+
+// --- The tokeniser ---
+
+bool TWordlistTree::Processed_Buffer(const char16_t* buffer, const TCharKind* kinds, size_t length, int64_t bytePos,
+                                     bool is_utf16) {
+  const int64_t bytesPerUnit = is_utf16 ? 2 : 1;
+  const int32_t window = fSettings.sttr_tokens_per_window;
+  auto& wd = Clearables.wd_contagems;
+  size_t pos = 0;
+  TRawToken t;
+  uint32_t sinceYield = 0;
+  while (NextToken(kinds, length, pos, t)) {
+    if (t.marker != 0) {
+      HandleMarker(t.marker);
+      continue;
+    }
+    if (StopRequested()) return false;
+    std::u16string_view token(buffer + t.start, t.end - t.start);
+    if (t.hidden_chars > 0) {
+      // Hidden characters (excluded mark-up) are taken out of the word.
+      fScratchWord.clear();
+      for (size_t i = t.start; i < t.end; ++i)
+        if (kinds[i] != kKindHidden) fScratchWord.push_back(buffer[i]);
+      token = fScratchWord;
+    }
+    const int32_t len = t.Length();
+    ++fRunningWords;
+    ++wd[0];
+    if (fSettings.continuous_stoplist &&
+        FoundInTheList(fSettings.stoplist_tool, token, true, kStopList) != nullptr) {
+      --wd[0];
+      continue;
+    }
+    ++Clearables.token_counter;
+    bool inWordCount = true;
+    bool kept = true;
+    std::u16string_view word = token;
+    std::u16string_view tag;
+    if (t.is_number && !fSettings.numbers_included) {
+      word = u"#";
+      --wd[0];
+      inWordCount = false;
+      ++Clearables.numbers_removed_count;
+    }
+    if (len < fSettings.min_word_length || len <= 0) {
+      // A removed number has left the word count already.
+      if (inWordCount) --wd[0];
+      --fRunningWords;
+      kept = false;
+    }
+    if (kept) {
+      if (len <= 50) ++ftemp_stats.word_lengths[static_cast<size_t>(len)];
+      if (t.tag_chars > 0 && !word.empty() && word.front() == u'<') {
+        const size_t close = word.rfind(u'>');
+        if (close != std::u16string_view::npos) {
+          tag = word.substr(0, close + 1);
+          word = word.substr(close + 1);
+          ATextHasTags = true;
+          has_affixes = true;
+        }
+      }
+      if (len > fSettings.max_word_length && !fSettings.exact_word_length && fSettings.max_word_length >= 1 &&
+          word.size() > static_cast<size_t>(fSettings.max_word_length)) {
+        fScratchKey.assign(word.substr(0, static_cast<size_t>(fSettings.max_word_length - 1)));
+        fScratchKey.push_back(u'+');
+        fScratchCut = fScratchKey;
+        word = fScratchCut;
+      }
+      // Only tagged words count under treatment 3 once tags were seen; this token's own tag decides.
+      if (fSettings.tag_treatment == 3 && ATextHasTags && (tag.empty() || t.tag_chars == 0)) kept = false;
+    }
+    if (kept) {
+      int64_t position = file_bytes_done + bytePos + static_cast<int64_t>(t.start) * bytesPerUnit;
+      if (fTextEnd > 0) position = std::min(position, fTextEnd);
+      AddWordToTree(word, tag, position, t.tag_number);
+    }
+    if (window > 0 && Clearables.token_counter >= window) ComputeSTTRStep();
+    if (++sinceYield == 256) {
+      sinceYield = 0;
+      MyYieldProcess();
+    }
+  }
+  return !StopRequested();
+}
+
+void TWordlistTree::HandleMarker(int32_t code) {
+  if (code < kFirstTextUnitMarker || code >= kFirstTextUnitMarker + kTextUnitMarkerCount) return;
+  auto& wd = Clearables.wd_contagems;
+  const int32_t unit = (code - kFirstTextUnitMarker) / 2;  // 0 sentence .. 3 section
+  const bool isStart = (code - kFirstTextUnitMarker) % 2 == 0;
+  bool counting = !isStart || Arr_OfTextMarkersFound[static_cast<size_t>(code + 1 - kFirstTextUnitMarker)] == 0;
+  if (unit == 0 && fInHeading) counting = false;
+  if (counting) {
+    CountTextUnitMarker(wd[0] - wd[static_cast<size_t>(unit + 1)], unit + 1);
+    MyYieldProcess();
+  }
+  wd[static_cast<size_t>(unit + 1)] = wd[0];
+  if (unit == 2) {
+    fInHeading = isStart;
+    // The words of a heading belong to no sentence.
+    wd[1] = wd[0];
+  }
+}
+
+void TWordlistTree::CountTextUnitMarker(int32_t length, int32_t kind) {
+  if (length <= 0) return;
+  const double x = length;
+  auto update = [&](TOne_text_stats_rec& rec, std::array<TRunning, 5>& running) {
+    TStatsTriplet& t = TripletOf(rec, kind);
+    TRunning& r = running[static_cast<size_t>(kind - 1)];
+    const double n = t.count;
+    r.spread += n / (n + 1) * (x - r.mean) * (x - r.mean);
+    r.mean = (x + n * r.mean) / (n + 1);
+    ++t.count;
+    t.mean = static_cast<float>(r.mean);
+    t.std_dev = static_cast<float>(r.spread);
+  };
+  update(ftemp_stats, fTextRunning);
+  update(fOverall_Stats, fOverallRunning);
+}
+
+void TWordlistTree::ComputeSTTRStep() {
+  const double x = Clearables.valid_type_token_ratio_types;
+  auto update = [&](TOne_text_stats_rec& rec, std::array<TRunning, 5>& running) {
+    TStatsTriplet& t = rec.sttr;
+    TRunning& r = running[kSTTRSlot - 1];
+    const double n = t.count;
+    r.spread += n / (n + 1) * (x - r.mean) * (x - r.mean);
+    r.mean = (n * r.mean + x) / (n + 1);
+    ++t.count;
+    t.mean = static_cast<float>(r.mean);
+    t.std_dev = static_cast<float>(r.spread);
+  };
+  update(ftemp_stats, fTextRunning);
+  update(fOverall_Stats, fOverallRunning);
+  Clearables.token_counter = 0;
+  Clearables.valid_type_token_ratio_types = 0;
+  Clearables.run_w_at_window_start = fRunningWords;
+}
+
+uint8_t TWordlistTree::CorrectDivision(int64_t position) const {
+  for (size_t i = 0; i < byte_divisions.size() && i < kNoDivision; ++i)
+    if (position < byte_divisions[i]) return static_cast<uint8_t>(i);
+  return kNoDivision;
+}
+
+std::u16string TWordlistTree::TagText(uint16_t tag_number, std::u16string_view split_tag) const {
+  if (tag_number != 0 && fSettings.tag_treatment != 0 && fTags != nullptr && tag_number <= fTags->Count())
+    return fTags->TagToDisplay(tag_number - 1, fSettings.tags_as_descriptions).text;
+  return std::u16string(split_tag);
+}
+
+void TWordlistTree::NewNodeCounts(Wordlist_tree_rec& node) {
+  node.f = 1;
+  node.n_files = 1;
+  node.file_number = Clearables.file_number;
+  node.run_w = fRunningWords;
+  node.division_freqs.assign(byte_divisions.size(), 0);
+  if (Clearables.division_num != kNoDivision) node.division_freqs[Clearables.division_num] = 1;
+}
+
+void TWordlistTree::AddWordToTree(std::u16string_view word, std::u16string_view tag, int64_t position,
+                                  uint16_t tag_number) {
+  Clearables.division_num = CorrectDivision(position);
+  const uint16_t nodeTag = fSettings.tag_treatment != 0 ? tag_number : 0xFFFF;
+  std::u16string tagText;
+  if (fSettings.tag_treatment != 0 && (tag_number != 0 || !tag.empty())) tagText = TagText(tag_number, tag);
+  std::u16string_view w = word;
+  std::u16string_view prefix;
+  switch (fSettings.tag_treatment) {
+    case 1:
+      prefix = tagText;
+      break;
+    case 2:
+      // Tags replace words; a word without a tag stays itself.
+      if (!tagText.empty()) w = tagText;
+      break;
+    case 3:
+      if (!tagText.empty() && tag_number != 0) prefix = tagText;
+      else if (ATextHasTags) return;
+      break;
+    default:
+      break;
+  }
+  if (!prefix.empty()) has_affixes = true;
+  ++Clearables.valid_type_token_ratio_types;
+
+  if (fLiteral) {
+    Wordlist_tree_rec node;
+    node.w.assign(w);
+    node.prefixo_or_tag.assign(prefix);
+    node.tag_number_1Based = nodeTag;
+    NewNodeCounts(node);
+    if (Add_One(std::move(node))) ++Clearables.this_files_entries;
+    return;
+  }
+  // The key: word, a 0, the tag number, the prefix (words never hold a 0).
+  fScratchKey.assign(w);
+  fScratchKey.push_back(u'\0');
+  fScratchKey.push_back(static_cast<char16_t>(nodeTag));
+  fScratchKey.append(prefix);
+  if (auto it = fIndex.find(fScratchKey); it != fIndex.end()) {
+    Do_Found_Match(fNodes[static_cast<size_t>(it->second)]);
+    return;
+  }
+  Wordlist_tree_rec& node = fNodes.emplace_back();
+  node.w.assign(w);
+  node.prefixo_or_tag.assign(prefix);
+  node.tag_number_1Based = nodeTag;
+  NewNodeCounts(node);
+  const std::u16string& key = fKeys.emplace_back(fScratchKey);
+  fIndex.emplace(std::u16string_view(key), static_cast<int32_t>(fNodes.size() - 1));
+  ++Clearables.this_files_entries;
+}
+
+void TWordlistTree::Do_Found_Match(Wordlist_tree_rec& node) {
+  if (node.is_seed) return;  // no token equals a seed; kept safe all the same
+  ++node.f;
+  const uint8_t d = Clearables.division_num;
+  if (d != kNoDivision && d < node.division_freqs.size()) ++node.division_freqs[d];
+  if (node.file_number < Clearables.file_number) {
+    ++Clearables.this_files_entries;
+    ++node.n_files;
+    node.file_number = Clearables.file_number;
+  } else if (node.run_w > Clearables.run_w_at_window_start) {
+    // Seen in this window already: the type counted for this token is taken back.
+    --Clearables.valid_type_token_ratio_types;
+  }
+  node.run_w = fRunningWords;
+}
+
+// --- Texts ---
+
+void TWordlistTree::StartText(int32_t file_number, int64_t file_size) {
+  Clearables = TWLTree_rec{};
+  Clearables.file_number = file_number;
+  Clearables.run_w_at_text_start = fRunningWords;
+  Clearables.run_w_at_window_start = fRunningWords;
+  ftemp_stats = TOne_text_stats_rec{};
+  ftemp_stats.sttr_basis = fSettings.sttr_tokens_per_window;
+  fTextRunning = {};
+  fInHeading = false;
+  fTextEnd = file_size > 0 ? file_bytes_done + file_size - 1 : 0;
+}
+
+void TWordlistTree::FinishText(int64_t file_size) {
+  auto& wd = Clearables.wd_contagems;
+  // The unit still open at the end: sentences, paragraphs and sections, never headings.
+  for (int32_t kind : {1, 2, 4}) CountTextUnitMarker(wd[0] - wd[static_cast<size_t>(kind)], kind);
+  ftemp_stats.text_size = static_cast<uint32_t>(std::clamp<int64_t>(file_size, 0, 0xFFFFFFFF));
+  ftemp_stats.tokens = wd[0];
+  ftemp_stats.tokens_used.count = wd[0];
+  ftemp_stats.sum_of_running_words_used = wd[0];
+  ftemp_stats.types = Clearables.this_files_entries;
+  ftemp_stats.numbers_removed = Clearables.numbers_removed_count;
+  fOverall_Stats.tokens += wd[0];
+  fOverall_Stats.tokens_used.count += wd[0];
+  fOverall_Stats.sum_of_running_words_used += wd[0];
+  fOverall_Stats.numbers_removed += Clearables.numbers_removed_count;
+  fOverall_Stats.text_size = static_cast<uint32_t>(
+      std::clamp<int64_t>(static_cast<int64_t>(fOverall_Stats.text_size) + file_size, 0, 0xFFFFFFFF));
+  for (size_t i = 0; i < ftemp_stats.word_lengths.size(); ++i)
+    fOverall_Stats.word_lengths[i] += ftemp_stats.word_lengths[i];
+  fOverall_Stats.types = TypeCount();
+  FinaliseTextStatsSDs(ftemp_stats);
+  file_bytes_done += std::max<int64_t>(0, file_size);
+  fTextEnd = 0;
+}
+
+TOne_text_stats_rec TWordlistTree::CompletedOverallStats() const {
+  TOne_text_stats_rec r = fOverall_Stats;
+  r.types = TypeCount();
+  r.sttr_basis = fSettings.sttr_tokens_per_window;
+  FinaliseTextStatsSDs(r);
+  return r;
+}
+
+// --- The walk ---
+
+std::vector<const Wordlist_tree_rec*> TWordlistTree::WordsInOrder() {
+  std::vector<const Wordlist_tree_rec*> out;
+  if (fLiteral) {
+    out.reserve(static_cast<size_t>(Count()));
+    Traverse([&out](Wordlist_tree_rec& n) {
+      if (!n.is_seed) out.push_back(&n);
+    });
+    return out;
+  }
+  out.reserve(fNodes.size());
+  for (const Wordlist_tree_rec& n : fNodes) out.push_back(&n);
+  std::sort(out.begin(), out.end(),
+            [](const Wordlist_tree_rec* a, const Wordlist_tree_rec* b) { return CompareWords(*a, *b) < 0; });
+  return out;
+}
+
+int32_t TWordlistTree::FillWordList() {
+  if (fList == nullptr) return 0;
+  const int32_t before = fList->Count();
+  for (const Wordlist_tree_rec* n : WordsInOrder()) Do_In_Order(const_cast<Wordlist_tree_rec&>(*n));
+  return fList->Count() - before;
+}
+
+void TWordlistTree::Do_In_Order(Wordlist_tree_rec& node) {
+  // Words outside the limits are skipped; the tree keeps them until it is cleared.
+  if (node.is_seed || fList == nullptr) return;
+  if (node.f < fSettings.min_frequency || node.f > fSettings.max_frequency || node.n_files < fSettings.min_texts ||
+      node.n_files > fSettings.max_texts)
+    return;
+  const float dispersion = byte_divisions.size() > 1 ? DispersionValue(node.division_freqs) : 0.0f;
+  const int32_t row = fList->AddWord(node.w, node.f, node.n_files, dispersion, node.prefixo_or_tag, node.suffixo);
+  fList->WidenFrequencyRange(node.f);
+  if (fTags != nullptr && node.tag_number_1Based != 0 && node.tag_number_1Based != 0xFFFF &&
+      node.tag_number_1Based <= fTags->Count()) {
+    const TPointerAnd3Integersrec shown =
+        fTags->TagToDisplay(node.tag_number_1Based - 1, fSettings.tags_as_descriptions);
+    if (TWordlistEntry* e = fList->At(row)) {
+      e->SetCategoryString(shown.text);
+      e->SetCategoryColour(shown.foreground);
+    }
+  }
+}
+
+}  // namespace corvane

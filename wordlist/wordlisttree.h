@@ -1,0 +1,180 @@
+// The word-counting tree of a word-list run: the tokeniser (Processed_Buffer) counts every word
+// form with its frequency, texts and division counts, and keeps the statistics of each text and
+// of the run; at the end the words become the rows of the word list.
+//
+// Counting goes through a hash map of the word forms and one final sort by the tree's comparison
+// (the default), or, built literal, through the balanced tree itself; both give the same rows in
+// the same order.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "foundation/charkinds.h"
+#include "foundation/general_tree.h"
+#include "foundation/stats_entry.h"
+#include "foundation/text_tag_handler.h"
+#include "platform/settings/settingsrecords.h"
+
+namespace corvane {
+
+class TCVWordList;
+
+// One word form.
+struct Wordlist_tree_rec {
+  std::u16string w;               // the word
+  std::u16string prefixo_or_tag;  // prefix or tag
+  std::u16string suffixo;         // suffix
+  uint16_t tag_number_1Based = 0xFFFF;  // 0xFFFF when the tag treatment is 0
+  int32_t file_number = 0;        // last text the word was seen in
+  int32_t run_w = 0;              // running-word number of its last occurrence
+  int32_t n_files = 0;            // texts it occurs in
+  int32_t f = 0;                  // frequency
+  std::vector<int32_t> division_freqs;
+  bool is_seed = false;           // one of the fixed seed keys: never counted, never a row
+};
+
+// Per-text counters, zeroed at the start of every text.
+struct TWLTree_rec {
+  uint8_t division_num = 255;           // division of the current token; 255 none
+  int32_t this_files_entries = 0;       // types in this text
+  int32_t valid_type_token_ratio_types = 0;  // types in the current ratio window
+  int32_t file_number = 0;              // 1-based number of the current text
+  int32_t run_w_at_text_start = 0;
+  int32_t run_w_at_window_start = 0;
+  int32_t token_counter = 0;            // tokens in the current ratio window
+  int32_t numbers_removed_count = 0;
+  // The text's word count, then its word count at the last sentence, paragraph, heading and
+  // section boundary.
+  std::array<int32_t, 5> wd_contagems{};
+};
+
+// What the tree takes from the settings when a run starts.
+struct TWordlistTreeSettings {
+  uint8_t tag_treatment = 0;  // 0 word only, 1 tag as prefix, 2 tag replaces the word, 3 only tagged words
+  bool numbers_included = false;
+  int32_t min_word_length = 1;
+  int32_t max_word_length = 50;
+  bool exact_word_length = false;  // over-long words kept whole, not cut with "+"
+  int32_t sttr_tokens_per_window = 1000;
+  int32_t min_frequency = 1;
+  int32_t max_frequency = 0x7FFFFFFF;
+  int32_t min_texts = 1;
+  int32_t max_texts = 0x7FFFFFFF;
+  bool case_sensitive = false;
+  bool continuous_stoplist = false;  // stop-list words are dropped while tokenising
+  int32_t stoplist_tool = 0;         // whose stop list (list kind 2) is looked in
+  bool tags_as_descriptions = false; // tag texts shown by their descriptions
+  uint32_t lcid = 0;
+
+  // From the text settings, the word-list settings and the shared settings (exact lengths, tag
+  // preferences, the tool's stop list when the document uses one).
+  static TWordlistTreeSettings From(const TTextsett_rec32& text, const TWordlist_settings_rec& wordlist,
+                                    bool uses_stoplist, int32_t tool);
+};
+
+class TWordlistTree : public TGeneral_Tree<Wordlist_tree_rec> {
+public:
+  // The division of a position outside all divisions.
+  static constexpr uint8_t kNoDivision = 255;
+
+  // The list the walk fills, the tag handler whose tags are shown (either may be nullptr), the
+  // settings and the byte positions at which the divisions of the run end (one division when
+  // empty). literal: count in the tree itself rather than in the hash map.
+  TWordlistTree(TCVWordList* list, const TTextTagHandler* tags, const TWordlistTreeSettings& settings,
+                std::vector<int64_t> byte_divisions, bool literal = false);
+  ~TWordlistTree() override;
+
+  // --- Fields ---
+  TOne_text_stats_rec fOverall_Stats;  // all texts so far
+  TOne_text_stats_rec ftemp_stats;     // the current text
+  TWLTree_rec Clearables;
+  TTagsFoundArray Arr_OfTextMarkersFound{};
+  bool has_affixes = false;   // some word got a prefix or tag
+  bool ATextHasTags = false;  // a leading tag was split off some token
+  int64_t file_bytes_done = 0;  // bytes of earlier texts of the run
+
+  // --- The tokeniser ---
+  // The marker counts of the buffer about to be tokenised.
+  void SetArrayOfTagsFound(const TTagsFoundArray& counts) { Arr_OfTextMarkersFound = counts; }
+  // Counts the tokens of a buffer of length units with its kinds; bytePos is the buffer's byte
+  // position in its text, is_utf16 its text's form (positions are counted in bytes over the run).
+  // The buffer is not changed. False when a stop (state 2 or more) abandoned the buffer.
+  bool Processed_Buffer(const char16_t* buffer, const TCharKind* kinds, size_t length, int64_t bytePos,
+                        bool is_utf16);
+
+  // --- Texts ---
+  // Zeroes the per-text counters and record for text number file_number (1-based) of file_size
+  // bytes (0 when not known).
+  void StartText(int32_t file_number, int64_t file_size = 0);
+  // The end of a text of file_size bytes: the open units (not headings) are counted, the text's
+  // record is completed (counts, types, word lengths, deviations) and added into the overall one.
+  void FinishText(int64_t file_size);
+
+  // --- The run ---
+  // The overall record with its deviations completed (the tree keeps counting on its own).
+  TOne_text_stats_rec CompletedOverallStats() const;
+  // The word forms counted so far (seeds not included).
+  int32_t TypeCount() const;
+  // The running-word number: words so far in the run.
+  int32_t RunningWords() const { return fRunningWords; }
+  void SetRunningWords(int32_t n) { fRunningWords = n; }
+  // Walks the words in the tree's order and adds a row to the list for each that the frequency
+  // and text limits let through; answers the rows added. The words stay counted.
+  int32_t FillWordList();
+  // Forgets every word and seeds again (between the lists of a batch run).
+  void ClearAndSeed();
+  // Every counted word form in the tree's order (seeds left out), for tests and the walk.
+  std::vector<const Wordlist_tree_rec*> WordsInOrder();
+
+  // --- Comparison and slots ---
+  // Word, then tag number, then prefix and suffix, each by code units: a strict order in which
+  // only identical forms are equal.
+  static int CompareWords(const Wordlist_tree_rec& a, const Wordlist_tree_rec& b);
+  int Compare(const Wordlist_tree_rec& a, const Wordlist_tree_rec& b) const override { return CompareWords(a, b); }
+  bool IsASeed(const Wordlist_tree_rec& a) const override { return a.is_seed; }
+  void Do_Found_Match(Wordlist_tree_rec& node) override;
+  void Do_In_Order(Wordlist_tree_rec& node) override;
+  void Seed_Tree() override;
+
+  const TWordlistTreeSettings& Settings() const { return fSettings; }
+  bool Literal() const { return fLiteral; }
+
+private:
+  void HandleMarker(int32_t code);
+  void CountTextUnitMarker(int32_t length, int32_t kind);
+  void ComputeSTTRStep();
+  void AddWordToTree(std::u16string_view word, std::u16string_view tag, int64_t position, uint16_t tag_number);
+  uint8_t CorrectDivision(int64_t position) const;
+  std::u16string TagText(uint16_t tag_number, std::u16string_view split_tag) const;
+  void NewNodeCounts(Wordlist_tree_rec& node);
+
+  TCVWordList* fList = nullptr;
+  const TTextTagHandler* fTags = nullptr;
+  TWordlistTreeSettings fSettings;
+  std::vector<int64_t> byte_divisions;
+  bool fLiteral = false;
+  bool fInHeading = false;
+  int32_t fRunningWords = 0;
+  int64_t fTextEnd = 0;  // last byte position of the current text (0: unknown)
+
+  // Hash counting: node storage (stable addresses), keys viewing into fKeys.
+  std::deque<Wordlist_tree_rec> fNodes;
+  std::deque<std::u16string> fKeys;
+  std::unordered_map<std::u16string_view, int32_t> fIndex;
+  std::u16string fScratchKey;
+  std::u16string fScratchWord;
+  std::u16string fScratchCut;
+  // Unit accumulators in double (the records hold singles).
+  struct TRunning {
+    double mean = 0, spread = 0;
+  };
+  std::array<TRunning, 5> fTextRunning{}, fOverallRunning{};  // sentence .. section, sttr
+};
+
+}  // namespace corvane
