@@ -6,6 +6,7 @@
 #include "app/kw_keywords.h"
 #include "app/kw_show.h"
 #include "app/kw_wordlist.h"
+#include "keywords/wordlistcomparison.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ void Usage(FILE* to) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  corvane::InstallKeyWordsComparison();
   if (argc < 2) {
     Usage(stderr);
     return 2;

@@ -54,6 +54,7 @@ std::string NumberText(double value, int decimals) {
 std::string CellText(const TGrid_head32& heading, const TGrid_data_rec& cell, int decimalPlaces) {
   if (cell.fValueKind == kCellNumber) {
     if (!heading.fNumeric || cell.fValue == kNoValue || !std::isfinite(cell.fValue)) return {};
+    if (cell.fNumberFormat == kNumberShownAsText) return OneLine(cell.fText);
     int decimals = heading.fDecimals;
     if (decimals == 0 && cell.fNumberFormat != 0) decimals = decimalPlaces;  // a share in a count column
     return NumberText(cell.fValue, decimals);

@@ -326,6 +326,8 @@ std::u16string TCVBaseDataClass::EntryDetailsAsString(int32_t row) {
       TNumericalData d;
       NumericalData(h->fColumn, row, d);
       if (d.fValue != kNoValue) out += NumberText(d.fValue, h->fDecimals);
+    } else if (cell.fValueKind == kCellNumber && cell.fNumberFormat == kNumberShownAsText) {
+      out += cell.fText;
     } else if (cell.fValueKind == kCellNumber) {
       out += NumberText(cell.fValue, h->fDecimals);
     } else {

@@ -27,10 +27,13 @@ enum TGridDataKind : uint8_t {
   kDataConcordanceLine = 6,  // fText is a line; fCentrePos and fCentreLength mark the node
 };
 
+// A number format: fText is how the number reads (fValue stays the number, for sorting and export).
+inline constexpr uint8_t kNumberShownAsText = 5;
+
 struct TGrid_data_rec {
   uint8_t fDataKind = kDataPlain;
   uint8_t fValueKind = kCellText;
-  uint8_t fNumberFormat = 0;  // 0 a whole number; 1 to 4 with the holder's decimals
+  uint8_t fNumberFormat = 0;  // 0 a whole number; 1 to 4 with the holder's decimals; kNumberShownAsText
   bool fFilled = false;       // set once a list has filled the cell; descendants fill the rest
   bool fVisible = true;
   bool fExport = true;

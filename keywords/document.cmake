@@ -7,10 +7,12 @@ target_sources(corvane_keywords PRIVATE
   wholekeywordsholder.cpp
   wholekeywordsholder_io.cpp
   wholekeywordsholder_batch.cpp
-  wholekeywordsholder_run.cpp)
+  wholekeywordsholder_run.cpp
+  wordlistcomparison.cpp)
 
 corvane_add_test(keywords_document
   SOURCES
     tests/wholekeywordsholder_test.cpp
     tests/wholekeywordsholder_run_test.cpp
+    tests/wordlistcomparison_test.cpp
   LIBS corvane::keywords)

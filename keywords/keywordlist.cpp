@@ -37,6 +37,25 @@ std::u16string Res16(R id) { return U16(Res(id)); }
 
 }  // namespace
 
+std::u16string PValueText(double p) {
+  if (std::isnan(p)) return {};
+  if (!(p > 0)) return u"0";
+  char buf[64];
+  if (p >= 1e-4) {
+    // %g keeps plain decimals down to 1e-4 and drops trailing zeros.
+    std::snprintf(buf, sizeof buf, "%.4g", p);
+    return U16(buf);
+  }
+  std::snprintf(buf, sizeof buf, "%.1E", p);
+  // The exponent without its padding zeros: 3.2E-61, 1.0E-5.
+  std::string s = buf;
+  const size_t e = s.find('E');
+  if (e == std::string::npos || e + 2 >= s.size()) return U16(s);
+  size_t digits = e + 2;
+  while (digits + 1 < s.size() && s[digits] == '0') ++digits;
+  return U16(s.substr(0, e + 1) + (s[e + 1] == '-' ? "-" : "") + s.substr(digits));
+}
+
 TKeyWordList::TKeyWordList(TCVBaseHolder* APatrao, TEntryFactory TheEntriesClass, int32_t signature, int32_t)
     : TCVBaseLemmaMatchCapableList(APatrao, std::move(TheEntriesClass), signature, kListKeyWords, kGridKind),
       fKWStats(std::make_unique<TCVStatsList>(APatrao, CurrentSignature(current_tool_var))) {
@@ -232,6 +251,12 @@ void TKeyWordList::DrawgridDataRec(int32_t column, int32_t row, TGrid_data_rec& 
   cell.fValueKind = kCellNumber;
   cell.fValue = d.fValue;
   cell.fNumberFormat = d.fHasDecimals ? 1 : 0;
+  if (column == kColP) {
+    // The p value as a Double (a Single holds none below about 1e-45) and as the grid reads it.
+    cell.fValue = Probix(e->data.Keyness());
+    cell.fText = PValueText(cell.fValue);
+    cell.fNumberFormat = kNumberShownAsText;
+  }
   if ((column == kColFreqShare || column == kColRefShare) && d.fValue != kNoValue && GetShouldColourPercentages())
     cell.fBackgroundColour = GetAPercentageColour(static_cast<int32_t>(std::lround(d.fValue)));
 }

@@ -20,6 +20,11 @@
 
 namespace corvane {
 
+// How the grid shows a p value: from 0.0001 up in plain decimals with at most 4 significant
+// digits ("0.05", "0.0001"), below that with an exponent ("3.2E-61"); "0" for an underflow to 0
+// or anything below it, "" for no number.
+std::u16string PValueText(double p);
+
 class TKeyWordList : public TCVBaseLemmaMatchCapableList {
 public:
   // The list version written (entries with their notes).

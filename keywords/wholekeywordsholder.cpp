@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "keywords/wordlistcomparison.h"
 #include "platform/runtime/globals.h"
 #include "platform/runtime/identity.h"
 #include "platform/runtime/logging.h"
@@ -34,6 +35,7 @@ T_WholeKeywordsHolder::T_WholeKeywordsHolder(TGetCentreOfMainFormEvent AOnCentre
                                              TTextTagHandler* aTextTagHandler, TTagsToTranslateList* TagsToTranslateList)
     : TCorvaneholder(std::move(AOnCentreOfMainForm), std::move(AOnMainEntriesKnown), std::move(AOnDudFile),
                      GetTextSettings(), AUsingStoplist, AUsingLemmaList, aTextTagHandler, TagsToTranslateList) {
+  InstallKeyWordsComparison();  // word-list documents compare their files through this engine
   const K shared = GetKeywordsSettings();
   fmax_link_span = shared.Get(K::max_link_span);
   SetPanicState(kRunOn);

@@ -124,6 +124,12 @@ TEST_F(CorvaneKwKeywords, PrintsTheKeyWordGridAndSavesADocumentThatShowPrintsAli
   EXPECT_EQ(ship[word], "ship");
   EXPECT_EQ(sea[word], "sea");
   EXPECT_NEAR(std::stod(ship[keyness]), g2, 0.01);
+  // A p value far below any fixed number of decimals reads with its exponent.
+  const size_t p = ColumnOf(headings, "P");
+  ASSERT_LT(p, headings.size()) << lines[0];
+  const double shipP = std::erfc(std::sqrt(g2 / 2));
+  EXPECT_NE(ship[p].find("E-"), std::string::npos) << ship[p];
+  EXPECT_NEAR(std::stod(ship[p]) / shipP, 1.0, 0.05) << ship[p];
 
   std::string shown;
   ASSERT_EQ(Run("show '" + Path("b.kws") + "'", shown, err), 0) << err;

@@ -164,6 +164,58 @@ TEST_F(KeyWordListTest, DrawgridDataRecFillsEveryColumnOfPositiveAndNegativeKeyW
   }
 }
 
+TEST(PValueText, ReadsPlainFromOneTenThousandthAndWithAnExponentBelow) {
+  const struct {
+    double p;
+    const char* shown;
+  } cases[] = {
+      {1, "1"},
+      {0.05, "0.05"},
+      {0.5, "0.5"},
+      {0.012346, "0.01235"},
+      {0.0001, "0.0001"},
+      {0.00015, "0.00015"},
+      {0.00009, "9.0E-5"},
+      {3.2e-61, "3.2E-61"},
+      {1e-300, "1.0E-300"},
+      {4.9406564584124654e-324, "4.9E-324"},  // the smallest Double
+      {0, "0"},
+      {-0.0, "0"},
+      {-1e-20, "0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(U8(PValueText(c.p)), c.shown) << c.p;
+  EXPECT_EQ(U8(PValueText(std::nan(""))), "");
+}
+
+TEST_F(KeyWordListTest, TinyPValueCellKeepsTheDoubleAndReadsWithAnExponent) {
+  TCVBaseHolder holder;
+  TKeyWordList list(&holder);
+  list.SetGridHeadings(CopyOfBaseHeadings(kListKeyWords));
+  TRow r = kPositive;
+  r.keyness = 275.0f;  // p 9.2e-62, below what a Single holds
+  AddRow(list, r);
+  AddRow(list, kNegative);
+  const double tiny = PValue(275.0);
+  ASSERT_LT(tiny, 1e-50);
+  const struct {
+    int32_t row;
+    double p;
+  } cases[] = {{0, tiny}, {1, PValue(18.0)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    TGrid_data_rec cell;
+    list.DrawgridDataRec(L::kColP, c.row, cell, L::kGridKind);
+    EXPECT_EQ(cell.fValueKind, kCellNumber);
+    EXPECT_NEAR(cell.fValue / c.p, 1.0, 1e-9);
+    // The text reads back as the same p, to its two significant digits.
+    EXPECT_NEAR(std::stod(U8(cell.fText)) / c.p, 1.0, 0.05) << U8(cell.fText);
+    // The tab-separated row shows that text, not a run of zeros.
+    EXPECT_NE(U8(list.EntryDetailsAsString(c.row)).find(U8(cell.fText)), std::string::npos);
+  }
+  EXPECT_NE(U8(list.EntryDetailsAsString(0)).find("9.2E-62"), std::string::npos) << U8(list.EntryDetailsAsString(0));
+  EXPECT_EQ(U8(list.EntryDetailsAsString(0)).find("0.0000000000"), std::string::npos);
+}
+
 TEST_F(KeyWordListTest, PValueIsNeverNegative) {
   TCVBaseHolder holder;
   TKeyWordList list(&holder);

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "keywords/tests/kwdoc_test_support.h"
+#include "keywords/wordlistcomparison.h"
+#include "platform/runtime/ustring.h"
+#include "platform/settings/recordcalls.h"
+#include "platform/settings/toolcalls.h"
+#include "wordlist/wholewordlistholder.h"
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+using K = CV_keywords_settings_type32;
+
+struct TWord {
+  const char16_t* word;
+  int32_t freq;
+};
+
+// G² of a word (a, b) in lists of c and d running words, worked out here on its own.
+double LogLikelihood(double a, double b, double c, double d) {
+  const double e1 = c * (a + b) / (c + d), e2 = d * (a + b) / (c + d);
+  return 2 * ((a > 0 ? a * std::log(a / e1) : 0) + (b > 0 ? b * std::log(b / e2) : 0));
+}
+
+class TWordListComparisonTest : public TKwDocTest {
+protected:
+  void SetUp() override {
+    TKwDocTest::SetUp();
+    SetKeyWordsComparisonProc({});
+    K k = DefaultKeywordsSettings();
+    k.Set(K::max_p_value, 0.000001f);
+    k.Set(K::min_frequency, 3);
+    k.Set(K::max_wanted, 100);
+    k.Set(K::min_BIC, 0.0f);
+    k.Set(K::min_log_ratio, 0.0f);
+    k.Set(K::exclude_negatives, false);
+    k.Set(K::texts_not_tokens, false);
+    SetKeywordsSettings(k);
+    fReference = (fDir / "reference.lst").string();
+    MakeWordList(fReference, {{u"sea", 40}, {u"ship", 100}, {u"the", 60000}}, 1000000);
+    fStudy = (fDir / "news.lst").string();
+    MakeWordList(fStudy, {{u"sea", 30}, {u"ship", 50}, {u"the", 600}}, 10000);
+  }
+  void TearDown() override {
+    SetKeyWordsComparisonProc({});
+    TKwDocTest::TearDown();
+  }
+
+  static void MakeWordList(const std::string& path, const std::vector<TWord>& words, int32_t running) {
+    T_WholeWordlistHolder doc(kListWordList);
+    for (const TWord& w : words) doc.fWLWords->AddWord(w.word, w.freq, 1);
+    doc.fWLWords->DoAlphabeticalAscendingSort();
+    TOne_text_stats_rec text;
+    text.tokens = running;
+    text.tokens_used.count = running;
+    text.filename = U16(fs::path(path).filename().string());
+    doc.fStats->AddEntry(text);
+    doc.fStats->Overall_stats.tokens = running;
+    doc.fStats->Overall_stats.tokens_used.count = running;
+    ASSERT_TRUE(doc.SaveToFile(path, 0, 0, 0)) << doc.LastError();
+  }
+
+  std::string fReference, fStudy;
+};
+
+TEST_F(TWordListComparisonTest, KeyWordsDocumentInstallsTheComparison) {
+  T_WholeWordlistHolder doc(kListWordList);
+  TComparedWordlistsResult result;
+  EXPECT_FALSE(doc.ComparedWordlists(fStudy, fReference, result, 0));  // nothing installed yet
+  NewDocument();
+  EXPECT_TRUE(doc.ComparedWordlists(fStudy, fReference, result, 0)) << result.fMessage;
+}
+
+TEST_F(TWordListComparisonTest, ComparedWordlistsGivesTheKeyWordsAndRestoresFastMinimalProcessing) {
+  InstallKeyWordsComparison();
+  InstallKeyWordsComparison();  // twice does no harm
+  for (const bool fastBefore : {false, true}) {
+    SCOPED_TRACE(fastBefore);
+    SetFastMinimalProcessing(kToolWordList, fastBefore);
+    T_WholeWordlistHolder doc(kListWordList);
+    TComparedWordlistsResult result;
+    ASSERT_TRUE(doc.ComparedWordlists(fStudy, fReference, result, 0)) << result.fMessage;
+    EXPECT_TRUE(result.fSucceeded);
+    EXPECT_EQ(GetFastMinimalProcessing(kToolWordList), fastBefore);
+    ASSERT_NE(doc.fKeywordsList, nullptr);
+    TKeyWordList& kws = *doc.fKeywordsList;
+    // "the" is as common in both lists; ship and sea are key, highest keyness first.
+    EXPECT_EQ(kws.KWSAsStringList(), (std::vector<std::u16string>{u"ship", u"sea"}));
+    const struct {
+      const char16_t* word;
+      double a, b;
+    } expected[] = {{u"ship", 50, 100}, {u"sea", 30, 40}};
+    for (const auto& e : expected) {
+      const int32_t row = kws.Find_Word(e.word);
+      ASSERT_GE(row, 0) << U8(e.word);
+      const double g2 = LogLikelihood(e.a, e.b, 10000, 1000000);
+      EXPECT_NEAR(kws.KeywordData(row).Keyness(), g2, g2 * 1e-5) << U8(e.word);
+      EXPECT_FALSE(kws.KeywordData(row).Negative());
+    }
+  }
+}
+
+TEST_F(TWordListComparisonTest, UnreadableStudyListIsAFailureNotAnEmptyList) {
+  InstallKeyWordsComparison();
+  const std::string foreign = (fDir / "foreign.lst").string();
+  std::ofstream(foreign, std::ios::binary) << "not a word list at all";
+  const struct {
+    const char* name;
+    std::string study, reference;
+  } cases[] = {
+      {"foreign study file", foreign, fReference},
+      {"missing study file", (fDir / "none.lst").string(), fReference},
+      {"foreign reference file", fStudy, foreign},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetFastMinimalProcessing(kToolWordList, false);
+    T_WholeWordlistHolder doc(kListWordList);
+    const TKeyWordList* before = doc.fKeywordsList.get();
+    TComparedWordlistsResult result;
+    EXPECT_FALSE(doc.ComparedWordlists(c.study, c.reference, result, 0));
+    EXPECT_FALSE(result.fSucceeded);
+    EXPECT_FALSE(result.fMessage.empty());
+    EXPECT_EQ(doc.fKeywordsList.get(), before);  // the document keeps its list
+    EXPECT_FALSE(GetFastMinimalProcessing(kToolWordList));
+  }
+}
+
+}  // namespace
+}  // namespace corvane
