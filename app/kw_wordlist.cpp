@@ -1,5 +1,6 @@
 // corvane-kw wordlist TEXT... -o FILE.lst [--tsv] [options]: makes the word list of the texts
-// (files, folders and zip archives) and saves it as a word-list file; --tsv also prints it.
+// (files, folders and zip archives) and saves it as a word-list file; --tsv also prints it. With
+// --batch N it makes one list per text (or per folder) into the folder named by -o, zipped.
 #include "app/kw_wordlist.h"
 
 #include <algorithm>
@@ -28,6 +29,7 @@ namespace fs = std::filesystem;
 void WordlistUsage(FILE* to) {
   std::fprintf(to,
                "usage: corvane-kw wordlist TEXT... -o FILE.lst [options]\n"
+               "       corvane-kw wordlist --batch N TEXT... -o FOLDER [--no-zip] [options]\n"
                "  TEXT                 a text file, a folder (read with its sub-folders) or a .zip archive\n"
                "  -o, --output FILE    the word-list file to write\n"
                "  --tsv                also print the list as tab-separated text (word, frequency, texts,\n"
@@ -37,7 +39,10 @@ void WordlistUsage(FILE* to) {
                "  --max-length N       cut words longer than N characters (N - 1 and \"+\")\n"
                "  --numbers            keep numbers (default: each counts as \"#\")\n"
                "  --min-freq N         leave out words of frequency below N\n"
-               "  --stoplist FILE      leave out the words of this stop list\n");
+               "  --stoplist FILE      leave out the words of this stop list\n"
+               "  --batch N            1: one list per text, all zipped into FOLDER/<FOLDER's name>.zip;\n"
+               "                       2: one list per text, zipped per folder; 3: one list per folder\n"
+               "  --no-zip             in a batch, leave the lists in FOLDER unzipped\n");
 }
 
 bool IsZip(const std::string& path) {
@@ -118,7 +123,8 @@ int RunWordlistCommand(int argc, char** argv) {
   using namespace corvane;
   std::vector<std::string> inputs;
   std::string output, stoplist;
-  bool tsv = false;
+  bool tsv = false, zip = true;
+  int32_t batch = 0;
   SetupShareboxSharing(kToolWordList);
   SetCurrentTool(kToolWordList);
   TWordlist_settings_rec wl = GetWordlistSettings();
@@ -142,6 +148,15 @@ int RunWordlistCommand(int argc, char** argv) {
       output = v;
     } else if (a == "--tsv") {
       tsv = true;
+    } else if (a == "--no-zip") {
+      zip = false;
+    } else if (a == "--batch") {
+      const char* v = needValue("--batch");
+      if (!v) return 2;
+      if (!ParseCount(v, 1, 3, batch)) {
+        std::fprintf(stderr, "corvane-kw wordlist: --batch wants 1, 2 or 3, not \"%s\"\n", v);
+        return 2;
+      }
     } else if (a == "--case-sensitive") {
       wl.Set(wl.CaseSensitive, 1);
     } else if (a == "--numbers") {
@@ -170,8 +185,13 @@ int RunWordlistCommand(int argc, char** argv) {
     }
   }
   if (inputs.empty() || output.empty()) {
-    std::fprintf(stderr, "corvane-kw wordlist: %s\n", inputs.empty() ? "no texts given" : "no output file (-o FILE.lst)");
+    std::fprintf(stderr, "corvane-kw wordlist: %s\n",
+                 inputs.empty() ? "no texts given" : batch ? "no batch folder (-o FOLDER)" : "no output file (-o FILE.lst)");
     WordlistUsage(stderr);
+    return 2;
+  }
+  if (batch != 0 && tsv) {
+    std::fprintf(stderr, "corvane-kw wordlist: --tsv prints one list and cannot go with --batch\n");
     return 2;
   }
   std::vector<TChosenFileDetailsFullRec> files;
@@ -203,11 +223,30 @@ int RunWordlistCommand(int argc, char** argv) {
 
   T_WholeWordlistHolder doc(kListWordList, nullptr, nullptr, false, withStops);
   doc.WordlistSettings = wl;
-  TWordlistMaker maker(*doc.fWLWords, *doc.fStats, nullptr, text, wl, withStops);
+  doc.SetTextSettings(text);
+  TWordlistMaker maker(doc, nullptr);
   maker.OnBadFile = [](const TChosenFileDetailsFullRec&, const std::string& why) {
     std::fprintf(stderr, "corvane-kw wordlist: %s (left out)\n", why.c_str());
   };
   int32_t converted = 0;
+  if (batch != 0) {
+    if (fs::exists(output, ec) && !fs::is_directory(output, ec)) {
+      std::fprintf(stderr, "corvane-kw wordlist: the batch folder \"%s\" is a file\n", output.c_str());
+      return 2;
+    }
+    maker.BatchFolder = fs::absolute(output).lexically_normal().string();
+    maker.ZipToo = zip;
+    const bool ok = maker.MakeWordlist(files, batch, converted);
+    for (const auto& z : maker.BatchZips) std::printf("%s\n", z.c_str());
+    for (const auto& l : maker.BatchLists) std::printf("%s\n", l.c_str());
+    if (!ok) {
+      std::fprintf(stderr, "corvane-kw wordlist: %s\n", maker.LastError.c_str());
+      return 1;
+    }
+    std::fprintf(stderr, "corvane-kw wordlist: lists of %d of %zu texts into %s\n", maker.TextsRead, files.size(),
+                 maker.BatchFolder.c_str());
+    return 0;
+  }
   if (!maker.MakeWordlist(files, 0, converted)) {
     std::fprintf(stderr, "corvane-kw wordlist: %s\n", maker.LastError.c_str());
     return 1;

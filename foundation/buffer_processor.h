@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -186,6 +187,7 @@ public:
        Removing_unwanted_TagFile_Tags = false, Removing_IgnoreTags = false, Translating_Tags = false,
        Clearing_Excess_Spaces = false, Removing_Punctuation = false;
   std::u16string wide_allowables;  // characters allowed inside words
+  std::optional<bool> fSplitNumbersAtSeparators;  // read from the settings once per text
   std::u16string End_Of_Header;    // end-of-header markers, separated by ";"
   std::u16string ClusterTag;       // the tag that joins multi-word units ("" none)
   bool fCheckingBetween = false;   // selection strings in use

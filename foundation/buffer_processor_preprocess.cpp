@@ -1,6 +1,7 @@
 // The buffer processor's settings-driven stages: set-up for a file, the pre-tag stage (selection,
 // parts of texts, header, markers, multi-word units), the tag stage and the in-word characters.
 #include <algorithm>
+#include <bitset>
 
 #include "foundation/buffer_processor.h"
 #include "platform/runtime/bareassemb.h"
@@ -96,9 +97,13 @@ void HandleMiddleCharsInNumbers(const char16_t* text, TCharKind* kinds, size_t n
 void HandleMiddleChars(const char16_t* text, TCharKind* kinds, std::u16string_view allowables, size_t n,
                        bool allowed_at_end, bool allowed_at_start) {
   if (!text || !kinds || allowables.empty()) return;
+  std::bitset<128> ascii;  // the ASCII allowables, looked up without a search
+  for (char16_t c : allowables)
+    if (c < 128) ascii.set(c);
+  const auto allowed = [&](char16_t c) { return c < 128 ? ascii.test(c) : allowables.find(c) != npos; };
   for (size_t i = 0; i < n; ++i) {
     const TCharKind k = kinds[i];
-    if (!IsPlainKind(k) || k == kKindEnd || IsAlphaKind(k) || allowables.find(text[i]) == npos) continue;
+    if (!IsPlainKind(k) || k == kKindEnd || IsAlphaKind(k) || !allowed(text[i])) continue;
     const bool after_letter = i > 0 && IsAlphaKind(kinds[i - 1]);
     const bool before_letter = i + 1 < n && IsAlphaKind(kinds[i + 1]);
     if ((after_letter && before_letter) || (allowed_at_end && after_letter && !before_letter) ||
@@ -326,7 +331,8 @@ void TBufferProcessor::HandleAllowables() {
   MyYieldProcess();
   const size_t n = ValidBufferCharacters();
   TCharKind* kinds = fwchar_kinds.data();
-  HandleMiddleCharsInNumbers(fBuffer, kinds, n, GetTextSettings().View().Bool(kSplitNumbersAtSeparatorsAt));
+  if (!fSplitNumbersAtSeparators) fSplitNumbersAtSeparators = GetTextSettings().View().Bool(kSplitNumbersAtSeparatorsAt);
+  HandleMiddleCharsInNumbers(fBuffer, kinds, n, *fSplitNumbersAtSeparators);
   HandleMiddleChars(fBuffer, kinds, wide_allowables, n, fTextSettings.Get(TTextsett_rec32::SymbolsAllowedAtEnd),
                     fTextSettings.Get(TTextsett_rec32::SymbolsAllowedAtStart));
 }

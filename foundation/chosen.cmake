@@ -3,6 +3,7 @@ target_sources(corvane_foundation PRIVATE
   chosen_file_rec.cpp
   chosen_files_list.cpp
   chosen_zip.cpp
+  batch_zip.cpp
   shared_chosen_files.cpp
   shared_chosen_files_checks.cpp
   shared_chosen_files_io.cpp

@@ -4,6 +4,7 @@ target_sources(corvane_keywords PRIVATE
   kwlinklist.cpp
   kwclusterlist.cpp
   kwdblist.cpp
+  quickkeywords.cpp
   wholekeywordsholder.cpp
   wholekeywordsholder_io.cpp
   wholekeywordsholder_batch.cpp
@@ -13,6 +14,7 @@ target_sources(corvane_keywords PRIVATE
 corvane_add_test(keywords_document
   SOURCES
     tests/wholekeywordsholder_test.cpp
+    tests/quickkeywords_test.cpp
     tests/wholekeywordsholder_run_test.cpp
     tests/wordlistcomparison_test.cpp
   LIBS corvane::keywords)

@@ -5,8 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include <zip.h>
-
+#include "foundation/batch_zip.h"
 #include "foundation/chosen_zip.h"
 #include "keywords/wholekeywordsholder_run.h"
 #include "platform/excel/excelfile.h"
@@ -121,43 +120,8 @@ bool T_WholeKeywordsHolder::BatchZipFromTempDir(TRun& run, std::string_view shor
   const fs::path folder = fs::path(run.pendingBatchFiles.front()).parent_path();
   const fs::path archive = folder / name;
   // Built beside the archive under another name, then renamed over it.
-  const fs::path building = folder / (name + ".part");
+  if (!ZipFilesAtomically(archive.string(), run.pendingBatchFiles, BatchZipComment(kListKeyWords))) return false;
   std::error_code ec;
-  fs::remove(building, ec);
-  int error = 0;
-  zip_t* z = zip_open(building.string().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-  if (!z) return false;
-  bool ok = true;
-  for (const std::string& file : run.pendingBatchFiles) {
-    zip_source_t* src = zip_source_file(z, file.c_str(), 0, 0);
-    if (!src) {
-      ok = false;
-      break;
-    }
-    const std::string entry = fs::path(file).filename().string();
-    if (zip_file_add(z, entry.c_str(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
-      zip_source_free(src);
-      ok = false;
-      break;
-    }
-  }
-  const std::string comment = BatchZipComment(kListKeyWords);
-  ok = ok && zip_set_archive_comment(z, comment.c_str(), static_cast<zip_uint16_t>(comment.size())) == 0;
-  if (!ok) {
-    zip_discard(z);
-    fs::remove(building, ec);
-    return false;
-  }
-  if (zip_close(z) != 0) {
-    zip_discard(z);
-    fs::remove(building, ec);
-    return false;
-  }
-  fs::rename(building, archive, ec);
-  if (ec) {
-    fs::remove(building, ec);
-    return false;
-  }
   // The archive holds these results; the next archive holds only the ones saved after them.
   for (const std::string& file : run.pendingBatchFiles) fs::remove(file, ec);
   fzips_added += static_cast<int32_t>(run.pendingBatchFiles.size());

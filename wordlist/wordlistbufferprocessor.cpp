@@ -15,7 +15,8 @@ TWordlistBufferProcessor::TWordlistBufferProcessor(TWordlistTree* tree, const TT
 
 bool TWordlistBufferProcessor::ProcessAChunkOfFile(int32_t /*filenum*/, int32_t /*chunknum*/, int32_t /*chunksToDo*/) {
   if (StopRequested() || TheTree == nullptr) return false;
-  if (GetCutLowCase()) CutLowerCaseWords();
+  if (!fCutLowCase) fCutLowCase = GetCutLowCase();
+  if (*fCutLowCase) CutLowerCaseWords();
   if (!TheTree->Settings().case_sensitive) Capitalise();
   TheTree->SetArrayOfTagsFound(BufferDetails.Arr_OfTextMarkersFound);
   const int64_t bytePos = TagHandler() != nullptr ? TagHandler()->FileBytePos() : 0;

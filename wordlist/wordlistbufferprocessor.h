@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "foundation/buffer_processor.h"
 #include "wordlist/wordlisttree.h"
@@ -19,6 +20,9 @@ public:
 
   // False once a stop (state 2 or more) is asked for, else the tokeniser's answer.
   bool ProcessAChunkOfFile(int32_t filenum, int32_t chunknum, int32_t chunksToDo) override;
+
+private:
+  std::optional<bool> fCutLowCase;  // read from the settings once per text
 };
 
 }  // namespace corvane

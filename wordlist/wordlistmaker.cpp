@@ -2,14 +2,92 @@
 #include "wordlist/wordlistmaker.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <unordered_map>
 
+#include "foundation/batch_zip.h"
+#include "foundation/chosen_zip.h"
+#include "platform/runtime/messages.h"
 #include "platform/runtime/resources.h"
+#include "platform/runtime/tempfolder.h"
 #include "platform/runtime/ustring.h"
 #include "platform/runtime/yield.h"
 #include "platform/settings/textcalls.h"
+#include "wordlist/wholewordlistholder.h"
 #include "wordlist/wordlistbufferprocessor.h"
 
 namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The tree of a run with the user's word filter: each word that the limits let through is shown
+// to the filter, which may change or reject it; a word that becomes one already listed adds its
+// frequency to that row.
+class TUserFilteredTree : public TWordlistTree {
+public:
+  TUserFilteredTree(TCVWordList* list, const TTextTagHandler* tags, const TWordlistTreeSettings& settings,
+                    std::vector<int64_t> byte_divisions, const TUserWordFilter& filter)
+      : TWordlistTree(list, tags, settings, std::move(byte_divisions)), fRowList(list), fFilter(filter) {}
+
+  void Do_In_Order(Wordlist_tree_rec& node) override {
+    const TWordlistTreeSettings& s = Settings();
+    if (node.is_seed || fRowList == nullptr || node.f < s.min_frequency || node.f > s.max_frequency ||
+        node.n_files < s.min_texts || node.n_files > s.max_texts)
+      return;
+    if (fRowList->Count() == 0) fRows.clear();  // a new fill
+    std::u16string changed;
+    const TUserWordFilter::TVerdict verdict = fFilter.ChangeWord(node.w, s.lcid, changed);
+    if (verdict == TUserWordFilter::TVerdict::kRejected) return;
+    Wordlist_tree_rec copy;
+    Wordlist_tree_rec* use = &node;
+    if (verdict == TUserWordFilter::TVerdict::kChanged) {
+      copy = node;
+      copy.w = std::move(changed);
+      use = &copy;
+    }
+    std::u16string key = use->w;
+    key += u'\0';
+    key += use->prefixo_or_tag;
+    key += u'\0';
+    key += use->suffixo;
+    key += static_cast<char16_t>(use->tag_number_1Based);
+    if (const auto it = fRows.find(key); it != fRows.end()) {
+      if (TWordlistEntry* e = fRowList->At(it->second)) {
+        e->data.fFreq += use->f;
+        fRowList->WidenFrequencyRange(e->data.fFreq);
+      }
+      return;
+    }
+    const int32_t before = fRowList->Count();
+    TWordlistTree::Do_In_Order(*use);
+    if (fRowList->Count() > before) fRows.emplace(std::move(key), fRowList->Count() - 1);
+  }
+
+private:
+  TCVWordList* fRowList;
+  const TUserWordFilter& fFilter;
+  std::unordered_map<std::u16string, int32_t> fRows;  // the rows made so far, by word form
+};
+
+std::string FolderName(const std::string& folder) {
+  const fs::path p = fs::path(folder).lexically_normal();
+  std::string name = p.filename().string();
+  if (name.empty()) name = p.parent_path().filename().string();
+  return name;
+}
+
+}  // namespace
+
+struct TWordlistMaker::TBatchRun {
+  std::string folder;
+  std::vector<std::string> usedNames;  // list names of the run
+  std::vector<std::string> usedZips;   // archive names of the run
+  std::vector<std::string> pending;    // lists saved since the last archive
+  bool failed = false;
+  int32_t listsSaved = 0;
+};
 
 std::vector<int64_t> ComputedByteDivisions(const std::vector<TChosenFileDetailsFullRec>& files, int32_t n) {
   n = std::clamp<int32_t>(n, 1, TWordlistTree::kNoDivision);
@@ -31,13 +109,36 @@ TWordlistMaker::TWordlistMaker(TCVWordList& list, TCVStatsList& stats, TTextTagH
       fWordlistSettings(wordlist_settings),
       fTreeSettings(TWordlistTreeSettings::From(text_settings, wordlist_settings, uses_stoplist, tool)),
       fUsesStoplist(uses_stoplist),
-      fUsesLemmalist(uses_lemmalist) {}
+      fUsesLemmalist(uses_lemmalist) {
+  fTool = tool;
+}
+
+TWordlistMaker::TWordlistMaker(T_WholeWordlistHolder& document, TTextTagHandler* tags, int32_t tool)
+    : TWordlistMaker(*document.fWLWords, *document.fStats, tags, document.TextSettings(), document.WordlistSettings,
+                     document.Using_Stoplist, document.Using_Lemmalist, tool) {
+  fDocument = &document;
+}
 
 TWordlistMaker::~TWordlistMaker() = default;
 
+void TWordlistMaker::LoadUserFilter() {
+  if (fFilterLoaded) return;
+  fFilterLoaded = true;
+  std::string message;
+  fFilter = TUserWordFilter::FromSettings(fTool, message);
+  if (!message.empty()) {
+    Notes.push_back(U16(message));
+    ShowNotice(TMessageKind::kWarning, message);
+  }
+}
+
 void TWordlistMaker::StartRun(const std::vector<TChosenFileDetailsFullRec>& files) {
-  fTree = std::make_unique<TWordlistTree>(&fList, fTags, fTreeSettings,
-                                          ComputedByteDivisions(files, GetWordListDispersionDivisions()));
+  LoadUserFilter();
+  std::vector<int64_t> divisions = ComputedByteDivisions(files, GetWordListDispersionDivisions());
+  if (fFilter)
+    fTree = std::make_unique<TUserFilteredTree>(&fList, fTags, fTreeSettings, std::move(divisions), *fFilter);
+  else
+    fTree = std::make_unique<TWordlistTree>(&fList, fTags, fTreeSettings, std::move(divisions));
   WordlistCounts = {};
   overall_file_bytes_done = 0;
   Stopped = false;
@@ -116,12 +217,16 @@ bool TWordlistMaker::MakeWordlist(const std::vector<TChosenFileDetailsFullRec>& 
     LastError = FormatResource(R::CVProblemMakingX, what, "no texts");
     return false;
   }
-  if (batch_mode != 0 || list_type != kListWordList) {
+  if (list_type != kListWordList || batch_mode < 0 || batch_mode > 3 || (batch_mode != 0 && fDocument == nullptr)) {
     LastError = FormatResource(R::CVProblemMakingX, what, files.front().FullFilename()) +
-                " Only one list of all the texts can be made here.";
+                (list_type != kListWordList ? " Only word lists can be made here."
+                 : batch_mode < 0 || batch_mode > 3 ? " There is no batch mode " + std::to_string(batch_mode) + "."
+                                                    : " A batch needs a word-list document to save.");
     return false;
   }
   SetPanicState(kRunOn);
+  fFilterLoaded = false;
+  if (batch_mode != 0) return MakeBatchWordlists(files, batch_mode);
   StartRun(files);
   const int32_t n = static_cast<int32_t>(files.size());
   int32_t done = 0;
@@ -149,6 +254,152 @@ bool TWordlistMaker::MakeWordlist(const std::vector<TChosenFileDetailsFullRec>& 
   }
   fTree.reset();
   return ok;
+}
+
+void TWordlistMaker::ClearLists() {
+  fList.Clear();
+  const std::u16string caption = fStats.Overall_stats.filename;
+  fStats.Clear();
+  fStats.Overall_stats = TOne_text_stats_rec{};
+  fStats.Overall_stats.filename = caption;
+  WordlistCounts = {};
+}
+
+bool TWordlistMaker::SavedBatchList(TBatchRun& run, const std::string& base) {
+  std::string safe = SafeZipMemberBaseName(base);
+  if (safe.empty()) safe = "list";
+  const std::string path = NewBatchFileName(run.folder, safe, DefaultExtFromListType(kListWordList), run.usedNames);
+  T_WholeWordlistHolder& doc = *fDocument;
+  doc.WordlistCounts = WordlistCounts;
+  doc.fNotes.Clear();
+  for (const auto& note : Notes) doc.AddDocumentNote(note);
+  const std::string opened = doc.OpenedFilename;
+  const bool saved = doc.SaveToFile(path, 0, 0, 0);
+  doc.OpenedFilename = opened;
+  doc.fNotes.Clear();
+  if (!saved) {
+    LastError = FormatResource(R::CVProblemMakingX, Res(R::CVWordList), path) + " The list could not be saved.";
+    return false;
+  }
+  run.pending.push_back(path);
+  BatchLists.push_back(path);
+  ++run.listsSaved;
+  return true;
+}
+
+bool TWordlistMaker::ZippedBatchLists(TBatchRun& run, const std::string& base) {
+  if (run.pending.empty()) return true;
+  std::string name = SafeZipMemberBaseName(base);
+  if (name.empty()) name = "batch";
+  if (fs::path(name).extension() == ".zip") name = fs::path(name).stem().string();
+  // Two folders of the same name get archives of their own; an archive of an earlier run is replaced.
+  const std::string archive = NewBatchFileName(run.folder, name, ".zip", run.usedZips, true);
+  if (TStatus s = ZipFilesAtomically(archive, run.pending, BatchZipComment(kListWordList)); !s) {
+    LastError = s.Message();
+    return false;
+  }
+  std::error_code ec;
+  for (const std::string& file : run.pending) {
+    fs::remove(file, ec);
+    BatchLists.erase(std::remove(BatchLists.begin(), BatchLists.end(), file), BatchLists.end());
+  }
+  run.pending.clear();
+  BatchZips.push_back(archive);
+  return true;
+}
+
+bool TWordlistMaker::MakeBatchWordlists(const std::vector<TChosenFileDetailsFullRec>& files, int32_t batch_mode) {
+  const std::string what(Res(R::CVWordList));
+  BatchLists.clear();
+  BatchZips.clear();
+  TBatchRun run;
+  run.folder = BatchFolder;
+  if (run.folder.empty()) {
+    const TResult<std::string> temp = GetTempFolder();
+    if (!temp) {
+      LastError = temp.Message();
+      return false;
+    }
+    run.folder = (fs::path(temp.Value()) / "wlbatch").string();
+  }
+  std::error_code ec;
+  fs::create_directories(run.folder, ec);
+  if (!fs::is_directory(run.folder, ec)) {
+    LastError = FormatResource(R::CVProblemMakingX, what, run.folder) + " The batch folder cannot be made.";
+    return false;
+  }
+  fTree.reset();
+  Stopped = false;
+  TextsRead = 0;
+  const int32_t n = static_cast<int32_t>(files.size());
+  const auto sameFolder = [&files](int32_t a, int32_t b) {
+    return files[static_cast<size_t>(a)].folder == files[static_cast<size_t>(b)].folder;
+  };
+  int32_t listStart = 0, textsOfList = 0, readOfList = 0, totalRead = 0;
+  std::string folderName;
+  // The list open in the tree into the batch folder (a list of nothing read is not saved).
+  const auto endList = [&](const TChosenFileDetailsFullRec& last) {
+    if (readOfList > 0 && GetPanicState() < kStopNow && FinishWordlistFromTree()) {
+      Notes.clear();
+      Notes.push_back(U16(FormatResource(R::CVBasedOnNmanyFiles, readOfList)));
+      Notes.push_back(U16(what));
+      if (readOfList < textsOfList)
+        Notes.push_back(U16(std::string(Res(R::CVStopped)) + ": " + std::to_string(readOfList) + " / " +
+                            std::to_string(textsOfList)));
+      const std::string base = batch_mode == 3 ? FormatResource(R::CVTheseFiles, FolderName(last.folder))
+                                               : fs::path(last.short_name).stem().string();
+      if (!run.failed && !SavedBatchList(run, base)) run.failed = true;
+    }
+    ClearLists();
+    fTree.reset();
+  };
+  for (int32_t i = 0; i < n && GetPanicState() == kRunOn; ++i) {
+    const TChosenFileDetailsFullRec& file = files[static_cast<size_t>(i)];
+    const bool folderStarts = i == 0 || !sameFolder(i - 1, i);
+    const bool folderEnds = i + 1 == n || !sameFolder(i, i + 1);
+    folderName = FolderName(file.folder);
+    if (batch_mode != 3 || folderStarts) {
+      // A new list: its own tree over the bytes of its own texts.
+      listStart = i;
+      int32_t end = i + 1;
+      if (batch_mode == 3)
+        while (end < n && sameFolder(i, end)) ++end;
+      ClearLists();
+      StartRun(std::vector<TChosenFileDetailsFullRec>(files.begin() + i, files.begin() + end));
+      textsOfList = end - i;
+      readOfList = 0;
+    }
+    const int32_t before = TextsRead;
+    MadeOneFileWordlist(i - listStart, textsOfList, file);
+    readOfList += TextsRead - before;
+    totalRead += TextsRead - before;
+    if (batch_mode != 3 || folderEnds || GetPanicState() != kRunOn) endList(file);
+    if (batch_mode >= 2 && folderEnds && ZipToo && !run.failed && !ZippedBatchLists(run, folderName))
+      run.failed = true;
+  }
+  TextsRead = totalRead;  // each list's run counted its own
+  if (GetPanicState() != kRunOn) Stopped = true;
+  // The lists saved before a stop are packed all the same.
+  if (ZipToo && !run.failed && !run.pending.empty()) {
+    const std::string zipName = batch_mode >= 2 ? folderName
+                                : ZipShortFilename.empty() ? FolderName(run.folder) : ZipShortFilename;
+    if (!ZippedBatchLists(run, zipName)) run.failed = true;
+  }
+  fTree.reset();
+  Notes.clear();
+  Notes.push_back(U16(FormatResource(R::CVBasedOnNmanyFiles, TextsRead)));
+  Notes.push_back(U16(what));
+  if (run.failed) return false;
+  if (GetPanicState() >= kStopNow) {
+    LastError = FormatResource(R::CVProblemMakingX, what, ErrorFileName.empty() ? files.front().FullFilename() : ErrorFileName) +
+                " " + std::string(Res(R::CVStopped)) + ".";
+    return false;
+  }
+  if (run.listsSaved == 0) {
+    LastError = FormatResource(R::CVProblemMakingX, what, ErrorFileName.empty() ? files.front().FullFilename() : ErrorFileName);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace corvane

@@ -1,6 +1,7 @@
 // Making a word list: the chosen texts are read one by one through the word-list buffer
 // processor into one counting tree, which at the end becomes the rows of the word list, with the
-// statistics of every text in the statistics list.
+// statistics of every text in the statistics list. Batch runs make one list per text or per
+// folder, save each into the batch folder and pack them into zip archives.
 #pragma once
 
 #include <array>
@@ -16,9 +17,12 @@
 #include "platform/runtime/identity.h"
 #include "platform/settings/settingsrecords.h"
 #include "wordlist/cvwordlist.h"
+#include "wordlist/userwordfilter.h"
 #include "wordlist/wordlisttree.h"
 
 namespace corvane {
+
+class T_WholeWordlistHolder;
 
 // The byte positions at which each of n divisions of the files' bytes ends (n at least 1).
 std::vector<int64_t> ComputedByteDivisions(const std::vector<TChosenFileDetailsFullRec>& files, int32_t n);
@@ -30,12 +34,22 @@ public:
   TWordlistMaker(TCVWordList& list, TCVStatsList& stats, TTextTagHandler* tags, const TTextsett_rec32& text_settings,
                  const TWordlist_settings_rec& wordlist_settings, bool uses_stoplist = false,
                  bool uses_lemmalist = false, int32_t tool = kToolWordList);
+  // The lists, settings and lists in use of the document, which batch runs save (and which must
+  // outlive the maker).
+  TWordlistMaker(T_WholeWordlistHolder& document, TTextTagHandler* tags, int32_t tool = kToolWordList);
   ~TWordlistMaker();
 
-  // The run over all files (batch mode 0: one list of all of them). True when the list was made
-  // from at least one text. A run stopped at state 2 or more makes no list and answers false; a
-  // stop after a text (state 1) makes the list of the texts read and says so in the notes. Texts
-  // that cannot be read go to OnBadFile and BadFiles and the run goes on.
+  // The run over all files. Batch mode 0: one list of all of them; true when it was made from at
+  // least one text. A run stopped at state 2 or more makes no list and answers false; a stop after
+  // a text (state 1) makes the list of the texts read and says so in the notes. Texts that cannot
+  // be read go to OnBadFile and BadFiles and the run goes on.
+  // Batch modes (only with a document): 1 one list per text, all packed into one archive; 2 one
+  // list per text, packed into an archive per folder; 3 one list per folder, packed into an
+  // archive per folder. Lists go into BatchFolder under their text's (mode 3: folder's) name,
+  // made unique so that no list replaces another or an existing file; archives are named after
+  // the batch folder (mode 1) or the text's folder. After the run the document's lists are empty.
+  // A failed save or archive makes the answer false and skips every later save and archive,
+  // though the remaining texts are still read.
   bool MakeWordlist(const std::vector<TChosenFileDetailsFullRec>& files, int32_t batch_mode, int32_t& converted,
                     int32_t list_type = kListWordList);
   // Starts a run over these files (the tree and its divisions); MakeWordlist does it itself.
@@ -48,6 +62,8 @@ public:
   bool FinishWordlistFromTree();
 
   TWordlistTree* Tree() { return fTree.get(); }
+  // The user's word filter of the run (nullptr: none).
+  const TUserWordFilter* UserFilter() const { return fFilter.get(); }
 
   // Running words so far, and the rows (twice, as the document keeps them).
   std::array<int32_t, 3> WordlistCounts{};
@@ -60,7 +76,28 @@ public:
   bool Stopped = false;   // a stop cut the run short
   int32_t TextsRead = 0;
 
+  // Batch settings: the folder of the lists and archives (default: "wlbatch" in the private temp
+  // folder), whether the lists are packed into archives (and then removed), and the mode 1
+  // archive's name (default: the batch folder's name with ".zip").
+  std::string BatchFolder;
+  bool ZipToo = true;
+  std::string ZipShortFilename;
+  // What a batch run left: the lists still in the batch folder and the archives written.
+  std::vector<std::string> BatchLists;
+  std::vector<std::string> BatchZips;
+
 private:
+  struct TBatchRun;
+  bool MakeBatchWordlists(const std::vector<TChosenFileDetailsFullRec>& files, int32_t batch_mode);
+  bool SavedBatchList(TBatchRun& run, const std::string& base);
+  bool ZippedBatchLists(TBatchRun& run, const std::string& base);
+  void ClearLists();
+  void LoadUserFilter();
+
+  T_WholeWordlistHolder* fDocument = nullptr;
+  int32_t fTool;
+  bool fFilterLoaded = false;
+  std::unique_ptr<TUserWordFilter> fFilter;
   TCVWordList& fList;
   TCVStatsList& fStats;
   TTextTagHandler* fTags;

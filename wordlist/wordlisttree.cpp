@@ -2,6 +2,7 @@
 #include "wordlist/wordlisttree.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/lemmatiser/lemmatiser.h"
 #include "platform/runtime/lemmakinds.h"
@@ -31,6 +32,30 @@ TStatsTriplet& TripletOf(TOne_text_stats_rec& r, int32_t kind) {
 int CodeUnitCompare(std::u16string_view a, std::u16string_view b) {
   const int c = a.compare(b);
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+// Four code units a step, then a final mix.
+uint32_t KeyHash(std::u16string_view key) {
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ key.size();
+  const char16_t* p = key.data();
+  size_t n = key.size();
+  for (; n >= 4; n -= 4, p += 4) {
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    h = (h ^ v) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+  }
+  uint64_t tail = 0;
+  for (size_t i = 0; i < n; ++i) tail |= static_cast<uint64_t>(p[i]) << (16 * i);
+  h = (h ^ tail) * 0x94D049BB133111EBull;
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9ull;
+  h ^= h >> 32;
+  return static_cast<uint32_t>(h);
+}
+
+bool SameUnits(std::u16string_view a, std::u16string_view b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
 }
 
 }  // namespace
@@ -83,7 +108,8 @@ void TWordlistTree::Seed_Tree() {
 void TWordlistTree::ClearAndSeed() {
   Clear();
   fNodes.clear();
-  fKeys.clear();
+  fKeyUnits.clear();
+  fKeyStarts.clear();
   fIndex.clear();
   Seed_Tree();
 }
@@ -305,8 +331,10 @@ void TWordlistTree::AddWordToTree(std::u16string_view word, std::u16string_view 
   fScratchKey.push_back(u'\0');
   fScratchKey.push_back(static_cast<char16_t>(nodeTag));
   fScratchKey.append(prefix);
-  if (auto it = fIndex.find(fScratchKey); it != fIndex.end()) {
-    Do_Found_Match(fNodes[static_cast<size_t>(it->second)]);
+  bool added = false;
+  const int32_t found = FindOrAddKey(fScratchKey, added);
+  if (!added) {
+    Do_Found_Match(fNodes[static_cast<size_t>(found)]);
     return;
   }
   Wordlist_tree_rec& node = fNodes.emplace_back();
@@ -314,9 +342,46 @@ void TWordlistTree::AddWordToTree(std::u16string_view word, std::u16string_view 
   node.prefixo_or_tag.assign(prefix);
   node.tag_number_1Based = nodeTag;
   NewNodeCounts(node);
-  const std::u16string& key = fKeys.emplace_back(fScratchKey);
-  fIndex.emplace(std::u16string_view(key), static_cast<int32_t>(fNodes.size() - 1));
   ++Clearables.this_files_entries;
+}
+
+// The node of key, or the number of a new node about to be made (added set).
+int32_t TWordlistTree::FindOrAddKey(std::u16string_view key, bool& added) {
+  const size_t nodes = fKeyStarts.empty() ? 0 : fKeyStarts.size() - 1;
+  if ((nodes + 1) * 2 > fIndex.size()) GrowIndex();
+  const uint32_t hash = KeyHash(key);
+  const size_t mask = fIndex.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    TSlot& slot = fIndex[i];
+    if (slot.node < 0) {
+      slot.hash = hash;
+      slot.node = static_cast<int32_t>(nodes);
+      if (fKeyStarts.empty()) fKeyStarts.push_back(0);
+      fKeyUnits.append(key);
+      fKeyStarts.push_back(static_cast<uint32_t>(fKeyUnits.size()));
+      added = true;
+      return slot.node;
+    }
+    if (slot.hash != hash) continue;
+    const size_t n = static_cast<size_t>(slot.node);
+    const std::u16string_view held(fKeyUnits.data() + fKeyStarts[n], fKeyStarts[n + 1] - fKeyStarts[n]);
+    if (SameUnits(held, key)) {
+      added = false;
+      return slot.node;
+    }
+  }
+}
+
+void TWordlistTree::GrowIndex() {
+  std::vector<TSlot> old = std::move(fIndex);
+  fIndex.assign(old.empty() ? 1024 : old.size() * 2, TSlot{});
+  const size_t mask = fIndex.size() - 1;
+  for (const TSlot& s : old) {
+    if (s.node < 0) continue;
+    size_t i = s.hash & mask;
+    while (fIndex[i].node >= 0) i = (i + 1) & mask;
+    fIndex[i] = s;
+  }
 }
 
 void TWordlistTree::Do_Found_Match(Wordlist_tree_rec& node) {

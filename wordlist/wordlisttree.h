@@ -12,7 +12,6 @@
 #include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "foundation/charkinds.h"
@@ -163,10 +162,18 @@ private:
   int32_t fRunningWords = 0;
   int64_t fTextEnd = 0;  // last byte position of the current text (0: unknown)
 
-  // Hash counting: node storage (stable addresses), keys viewing into fKeys.
+  // Hash counting: node storage (stable addresses); an open-addressing table of (hash, node)
+  // slots whose keys lie end to end in fKeyUnits.
+  struct TSlot {
+    uint32_t hash = 0;
+    int32_t node = -1;  // -1: empty
+  };
+  int32_t FindOrAddKey(std::u16string_view key, bool& added);
+  void GrowIndex();
   std::deque<Wordlist_tree_rec> fNodes;
-  std::deque<std::u16string> fKeys;
-  std::unordered_map<std::u16string_view, int32_t> fIndex;
+  std::u16string fKeyUnits;
+  std::vector<uint32_t> fKeyStarts;  // start of node i's key in fKeyUnits; one more at the end
+  std::vector<TSlot> fIndex;
   std::u16string fScratchKey;
   std::u16string fScratchWord;
   std::u16string fScratchCut;

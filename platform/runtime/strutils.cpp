@@ -124,6 +124,12 @@ void Capitalise(uint32_t lcid, char16_t* text, size_t count) {
   const bool turkic = IsTurkic(lcid);
   size_t i = 0;
   while (i < count) {
+    if (!turkic) {
+      // ASCII runs: a to z become A to Z, nothing else changes.
+      for (; i < count && text[i] < 0x80; ++i)
+        if (static_cast<char16_t>(text[i] - u'a') < 26) text[i] = static_cast<char16_t>(text[i] - 0x20);
+      if (i == count) break;
+    }
     const size_t start = i;
     UChar32 c;
     U16_NEXT(text, i, count, c);
@@ -274,8 +280,14 @@ uint16_t CharKindC1(char32_t c32) {
 
 void GetStringTypeExNT2000(const char16_t* text, size_t count, uint16_t* kinds) {
   if (!text || !kinds) return;
+  const auto& bmp = BmpKinds();
   size_t i = 0;
   while (i < count) {
+    const char16_t unit = text[i];
+    if (!U16_IS_SURROGATE(unit)) {
+      kinds[i++] = bmp[unit];
+      continue;
+    }
     const size_t start = i;
     UChar32 c;
     U16_NEXT(text, i, count, c);

@@ -192,7 +192,21 @@ size_t TTextDecoder::Decode(const void* bytes, size_t count, bool prefix, std::v
   const char* const src_begin = src;
   const char* const src_end = src + count;
   size_t produced = 0;
-  while (true) {
+  if (fEncoding == TTextEncoding::kUtf8) {
+    // The leading ASCII run is widened here, one unit per byte; the converter takes the rest.
+    const auto* const b = reinterpret_cast<const unsigned char*>(src);
+    char16_t* const units = out.data();
+    size_t n = 0;
+    while (n < count && b[n] < 0x80) ++n;
+    for (size_t i = 0; i < n; ++i) units[i] = static_cast<char16_t>(b[i]);
+    if (offsets) {
+      int32_t* const at = offsets->data();
+      for (size_t i = 0; i < n; ++i) at[i] = static_cast<int32_t>(i);
+    }
+    produced = n;
+    src += n;
+  }
+  while (src != src_end || produced == 0) {
     UErrorCode err = U_ZERO_ERROR;
     UChar* dst = reinterpret_cast<UChar*>(out.data()) + produced;
     UChar* const dst_begin = dst;

@@ -114,6 +114,25 @@ TEST(TTextDecoder, OffsetsGiveWhereEachCharacterBegins) {
   for (size_t i = 0; i < offsets.size(); ++i) EXPECT_EQ(offsets[i], static_cast<int32_t>(2 * (i == 8 ? 7 : i))) << i;
 }
 
+TEST(TTextDecoder, PlainASCIIGivesOneUnitAndOneOffsetPerByte) {
+  TTextDecoder d;
+  ASSERT_TRUE(d.Open(TTextEncoding::kUtf8));
+  std::string bytes;
+  for (int i = 0; i < 300; ++i) bytes.push_back(static_cast<char>(1 + i % 127));
+  for (bool prefix : {false, true}) {
+    SCOPED_TRACE(prefix);
+    std::vector<char16_t> out;
+    std::vector<int32_t> offsets;
+    EXPECT_EQ(d.Decode(bytes.data(), bytes.size(), prefix, out, &offsets), bytes.size());
+    ASSERT_EQ(out.size(), bytes.size());
+    ASSERT_EQ(offsets.size(), bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      EXPECT_EQ(out[i], static_cast<char16_t>(bytes[i])) << i;
+      EXPECT_EQ(offsets[i], static_cast<int32_t>(i)) << i;
+    }
+  }
+}
+
 TEST(TTextDecoder, PrefixLeavesACutSequenceUndecoded) {
   TTextDecoder d;
   std::vector<char16_t> out;
