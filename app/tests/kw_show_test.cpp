@@ -2,6 +2,8 @@
 // compared with text written out by hand.
 #include <gtest/gtest.h>
 
+#include "app/tests/program_run.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,18 +57,7 @@ protected:
 
   // Runs "corvane-kw show ARGS"; answers the exit code, with standard output and error.
   int Run(const std::string& args, std::string& out, std::string& err) {
-    const std::string errFile = Path("stderr.txt");
-    const std::string cmd = "'" CORVANE_KW_PROGRAM "' show " + args + " 2>'" + errFile + "'";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (p == nullptr) return -1;
-    out.clear();
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    const int status = ::pclose(p);
-    std::ifstream e(errFile);
-    err.assign(std::istreambuf_iterator<char>(e), {});
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return testing::RunCommandLine("'" CORVANE_KW_PROGRAM "' show " + args, Path("stderr.txt"), out, err);
   }
 
   // A word list of one text of six running words: "the" 3, "sat" 2, "cat" 1.

@@ -2,6 +2,8 @@
 // by the test, its word-list file read back.
 #include <gtest/gtest.h>
 
+#include "app/tests/program_run.h"
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -43,15 +45,11 @@ protected:
   }
   // Runs the program in the test's folder; answers its exit code and standard output.
   int Run(const std::string& args, std::string* out = nullptr) {
-    const std::string cmd = "cd '" + fDir.string() + "' && '" CORVANE_KW_PROGRAM "' wordlist " + args + " 2>stderr.txt";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    std::string text;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) text.append(buf.data(), n);
-    const int status = ::pclose(p);
+    std::string text, err;
+    const int code = testing::RunCommandLine("cd '" + fDir.string() + "' && '" CORVANE_KW_PROGRAM "' wordlist " + args,
+                                             (fDir / "stderr.txt").string(), text, err);
     if (out) *out = text;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return code;
   }
   std::map<std::u16string, int32_t> ListRead(const std::string& file) {
     T_WholeWordlistHolder doc(kListWordList);
