@@ -21,25 +21,11 @@ namespace {
 namespace fs = std::filesystem;
 using K = CV_keywords_settings_type32;
 
-// G² of a word (a, b) in lists of c and d running words, computed here on its own.
-double LogLikelihood(double a, double b, double c, double d) {
-  const double e1 = c * (a + b) / (c + d), e2 = d * (a + b) / (c + d);
-  return 2 * ((a > 0 ? a * std::log(a / e1) : 0) + (b > 0 ? b * std::log(b / e2) : 0));
-}
-
 class TQuickKeyWordsTest : public TKwDocTest {
 protected:
   void SetUp() override {
     TKwDocTest::SetUp();
-    K k = DefaultKeywordsSettings();
-    k.Set(K::max_p_value, 0.000001f);
-    k.Set(K::min_frequency, 3);
-    k.Set(K::max_wanted, 100);
-    k.Set(K::min_BIC, 0.0f);
-    k.Set(K::min_log_ratio, 0.0f);
-    k.Set(K::exclude_negatives, false);
-    k.Set(K::texts_not_tokens, false);
-    SetKeywordsSettings(k);
+    SetTestKeywordsSettings();
     SetDefaultFolder(kToolWordList, fDir.string());
     // Reference: 1,000,000 running words, SHIP 100 times and THE 60,000 (6 in 100).
     fReference = (fDir / "reference.lst").string();

@@ -26,51 +26,17 @@ namespace {
 namespace fs = std::filesystem;
 using K = CV_keywords_settings_type32;
 
-struct TWord {
-  const char16_t* word;
-  int32_t freq;
-};
-
-// G² of a word (a, b) in lists of c and d running words, computed here on its own.
-double LogLikelihood(double a, double b, double c, double d) {
-  const double e1 = c * (a + b) / (c + d), e2 = d * (a + b) / (c + d);
-  return 2 * ((a > 0 ? a * std::log(a / e1) : 0) + (b > 0 ? b * std::log(b / e2) : 0));
-}
-
 class TKeyWordsRunTest : public TKwDocTest {
 protected:
   void SetUp() override {
     TKwDocTest::SetUp();
-    K k = DefaultKeywordsSettings();
-    k.Set(K::max_p_value, 0.000001f);
-    k.Set(K::min_frequency, 3);
-    k.Set(K::max_wanted, 100);
-    k.Set(K::min_BIC, 0.0f);
-    k.Set(K::min_log_ratio, 0.0f);
-    k.Set(K::exclude_negatives, false);
-    k.Set(K::texts_not_tokens, false);
-    SetKeywordsSettings(k);
+    SetTestKeywordsSettings();
     fReference = (fDir / "reference.lst").string();
     MakeWordList(fReference, {{u"ship", 100}, {u"sea", 40}, {u"the", 60000}}, 1000000);
     fStudyA = (fDir / "a.lst").string();
     MakeWordList(fStudyA, {{u"ship", 50}, {u"the", 600}}, 10000);
     fStudyB = (fDir / "b.lst").string();
     MakeWordList(fStudyB, {{u"sea", 30}, {u"ship", 50}, {u"the", 600}}, 10000);
-  }
-
-  // A word-list file of one text with the given running words.
-  static void MakeWordList(const std::string& path, const std::vector<TWord>& words, int32_t running) {
-    T_WholeWordlistHolder doc(kListWordList);
-    for (const TWord& w : words) doc.fWLWords->AddWord(w.word, w.freq, 1);
-    doc.fWLWords->DoAlphabeticalAscendingSort();
-    TOne_text_stats_rec text;
-    text.tokens = running;
-    text.tokens_used.count = running;
-    text.filename = U16(fs::path(path).filename().string());
-    doc.fStats->AddEntry(text);
-    doc.fStats->Overall_stats.tokens = running;
-    doc.fStats->Overall_stats.tokens_used.count = running;
-    ASSERT_TRUE(doc.SaveToFile(path, 0, 0, 0)) << doc.LastError();
   }
 
   static bool NotesHold(const T_WholeKeywordsHolder& doc, std::u16string_view part) {
