@@ -63,6 +63,22 @@ struct TBufferDetailsRec {
   TTagsFoundArray Arr_OfTextMarkersFound{};
 };
 
+// What a text's set-up reads from the settings store. A run reads it once and hands it to the
+// processor of each of its texts (SetSetupSettings): the values cannot change within a run.
+struct TBufferSetupSettings {
+  int32_t ignore_tags_span = 0;
+  bool translating_tags = false;
+  bool retaining_tagfile_tags = false;
+  bool removing_unwanted_tagfile_tags = false;
+  std::u16string end_of_header;
+  std::u16string cluster_tag;
+  bool selecting_at_all = false;
+  std::vector<TSelectTextFile_RecW> selections;  // strings 1 .. kTextSelections, when selecting
+  bool split_numbers_at_separators = false;      // of the stored text settings
+
+  static TBufferSetupSettings Read();
+};
+
 using TOnUnicodeChangeEvent = std::function<void(bool NewIsUnicode)>;
 using TUpdateAllFileHandledInfoEvent = std::function<void(const TFileHandledInfo& thisfile, bool first_file)>;
 
@@ -132,6 +148,9 @@ public:
   void HandleAllowables();
   // Stores selection string i (1 .. 28); ignored when its search text is empty.
   void SetSelectionString(int i, const TSelectTextFile_RecW& rec);
+  // The set-up settings of the run (nullptr: SetupTheBuffer reads them itself). They must
+  // outlive the processor.
+  void SetSetupSettings(const TBufferSetupSettings* settings) { fSetupSettings = settings; }
 
   // ---- properties
   char16_t* Buffer() { return fBuffer; }
@@ -239,6 +258,7 @@ private:
   int64_t fMaxZipEntryBytes = kDefaultMaxZipEntryBytes;
   std::string fFailureMessage;
   std::unique_ptr<TMyMemoryStream> fStream;
+  const TBufferSetupSettings* fSetupSettings = nullptr;
   TTextDecoder fDecoder;
   TEncodingGuess fEncoding;
   bool fEncodingKnown = false;

@@ -2,6 +2,7 @@
 // parts of texts, header, markers, multi-word units), the tag stage and the in-word characters.
 #include <algorithm>
 #include <bitset>
+#include <optional>
 
 #include "foundation/buffer_processor.h"
 #include "platform/runtime/bareassemb.h"
@@ -114,6 +115,21 @@ void HandleMiddleChars(const char16_t* text, TCharKind* kinds, std::u16string_vi
 
 // ---- set-up
 
+TBufferSetupSettings TBufferSetupSettings::Read() {
+  TBufferSetupSettings s;
+  s.ignore_tags_span = GetIgnoreTagsSpan();
+  s.translating_tags = GetTagsTranslateWanted() > 0;
+  s.retaining_tagfile_tags = GetTagsWanted() > 0;
+  s.end_of_header = GetEndOfTextHeader();
+  s.removing_unwanted_tagfile_tags = GetTagsExcludeWanted() > 0;
+  s.selecting_at_all = GetTextSelectingAtAll();
+  if (s.selecting_at_all)
+    for (int i = 1; i <= kTextSelections; ++i) s.selections.push_back(GetTextSelectAtAllString(i));
+  s.cluster_tag = GetWordListClusterTag();
+  s.split_numbers_at_separators = GetTextSettings().View().Bool(kSplitNumbersAtSeparatorsAt);
+  return s;
+}
+
 bool TBufferProcessor::SetupTheBuffer() {
   fFailureMessage.clear();
   file_analysed = false;
@@ -132,11 +148,14 @@ bool TBufferProcessor::SetupTheBuffer() {
     if (global_keeping_log) AddToLogFile("SetupTheBuffer failed");
     return false;
   }
-  ftag_clearing_max = GetIgnoreTagsSpan();
+  std::optional<TBufferSetupSettings> read;
+  if (!fSetupSettings) read = TBufferSetupSettings::Read();
+  const TBufferSetupSettings& setup = fSetupSettings ? *fSetupSettings : *read;
+  ftag_clearing_max = setup.ignore_tags_span;
   Clearing_Excess_Spaces = false;
-  Translating_Tags = GetTagsTranslateWanted() > 0;
-  Retaining_TagFileTags = GetTagsWanted() > 0;
-  End_Of_Header = GetEndOfTextHeader();
+  Translating_Tags = setup.translating_tags;
+  Retaining_TagFileTags = setup.retaining_tagfile_tags;
+  End_Of_Header = setup.end_of_header;
   Cutting_Header = !End_Of_Header.empty();
   Removing_IgnoreTags = Marking_IgnoreTags =
       fTextSettings.IgnoreTagOpening(0) != 0 && fTextSettings.IgnoreTagClosing(0) != 0;
@@ -144,11 +163,13 @@ bool TBufferProcessor::SetupTheBuffer() {
   fMarking_Text_Elements = true;
   wide_allowables = fTextSettings.Get(TTextsett_rec32::ExtraWordCharacters);
   if (!fTextSettings.Get(TTextsett_rec32::HyphensSeparateWords)) wide_allowables += u'-';
-  Removing_unwanted_TagFile_Tags = GetTagsExcludeWanted() > 0;
-  if (GetTextSelectingAtAll()) {
-    for (int i = 1; i <= kTextSelections; ++i) SetSelectionString(i, GetTextSelectAtAllString(i));
+  Removing_unwanted_TagFile_Tags = setup.removing_unwanted_tagfile_tags;
+  if (setup.selecting_at_all) {
+    for (size_t i = 0; i < setup.selections.size(); ++i)
+      SetSelectionString(static_cast<int>(i) + 1, setup.selections[i]);
   }
-  ClusterTag = GetWordListClusterTag();
+  ClusterTag = setup.cluster_tag;
+  if (fSetupSettings && !fSplitNumbersAtSeparators) fSplitNumbersAtSeparators = setup.split_numbers_at_separators;
   fHandlingOnlyPartsOfTexts = fTagHandler && fTagHandler->HandlingOnlyPartsOfText();
   VESTIGIAL_May_Save_CVbufferfile = VESTIGIAL_May_Save_CVbufferfile && !fHandlingOnlyPartsOfTexts && !fCheckingBetween;
   if (fTagHandler) fTagHandler->ClearArrayOfTagsPresent();

@@ -1,11 +1,13 @@
 // The global progress reporter.
 #include "foundation/progress_class.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
 #include "platform/controller/controllermessages.h"
 #include "platform/controller/shellmessages.h"
+#include "platform/runtime/globals.h"
 #include "platform/runtime/messages.h"
 #include "platform/runtime/resources.h"
 #include "platform/runtime/ustring.h"
@@ -38,6 +40,19 @@ void BringToFront(uint64_t window) {
 TShellOrTool& RememberedPlace() {
   static TShellOrTool place = kAtShell;
   return place;
+}
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// Whether a controller other than this tool is there to read the values of a post.
+bool ControllerListening() {
+  const TWindowHandle own = global_own_HWnd;
+  if (own == 0) return false;
+  const TWindowHandle shell = GetShellWnd();
+  return shell != 0 && shell != own;
 }
 
 std::u16string_view Cut(std::u16string_view text) {
@@ -138,7 +153,26 @@ void TProgressClass::ClearAllAndShow(TScreenPoint centre, TShellOrTool where) {
   SendUpdate(kCodeClearAll);
 }
 
+void TProgressClass::FlushParams() {
+  if (!fParamsPending) return;
+  SetProgressParams(fparams);
+  fParamsPending = false;
+  fParamsWrittenMs = NowMs();
+}
+
+void TProgressClass::WriteParams(int32_t code) {
+  const bool percent = code == kCodeThisPercent || code == kCodeOverallPercent;
+  if (percent && fParamsWrittenMs >= 0 && NowMs() - fParamsWrittenMs < kParamsIntervalMs && !ControllerListening()) {
+    fParamsPending = true;
+    return;
+  }
+  SetProgressParams(fparams);
+  fParamsPending = false;
+  fParamsWrittenMs = NowMs();
+}
+
 void TProgressClass::Hide() {
+  FlushParams();
   SetUsing_statusbar_progress_THIS(false);
   SetUsing_statusbar_progress_OVERALL(false);
   fparams.Set(tProgressParams::ThisPercent, 0);
@@ -214,7 +248,7 @@ void TProgressClass::SendUpdate(int32_t code) {
   if (ShowsInTool()) {
     ShowInTool(code);
   } else {
-    SetProgressParams(fparams);
+    WriteParams(code);
     if (const uint16_t shell = ShellCodeOf(code)) PostToShell(shell);
   }
   if (box) ShowBox(code);

@@ -103,6 +103,8 @@ public:
   // Both bars off, both percentages 0, the controller told to hide its progress, the reporter's
   // panels cleared, and the reporter hidden.
   void Hide();
+  // Writes the values into the settings when a percentage update left them unwritten.
+  void FlushParams();
 
   // Whether the this-task (panel kind 3) and overall (panel kind 2) panels show bars.
   bool Using_statusbar_progress_THIS() const { return fuse_statusbar_progress_THIS; }
@@ -145,6 +147,13 @@ protected:
   TListener fListener;
 
 private:
+  // Writes the values for an update: always when a controller reads them, else percentages at
+  // most every kParamsIntervalMs (the others and the one after a pause at once).
+  void WriteParams(int32_t code);
+  static constexpr int64_t kParamsIntervalMs = 100;
+  int64_t fParamsWrittenMs = -1;  // steady-clock time of the last write, -1 never
+  bool fParamsPending = false;    // a percentage update is not written yet
+
   bool ShowsInTool() const;
   void ShowInTool(int32_t code);
   void ShowPercentInTool(int32_t value, bool asBar, int32_t panelKind);

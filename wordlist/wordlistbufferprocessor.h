@@ -17,6 +17,8 @@ public:
                            const TChosenFileDetailsFullRec& file, TTextTagHandler* tags, int32_t list_type);
 
   TWordlistTree* TheTree = nullptr;
+  // Whether lower-case words are cut, as the run read it (else read from the settings).
+  void SetCutLowCase(bool on) { fCutLowCase = on; }
 
   // False once a stop (state 2 or more) is asked for, else the tokeniser's answer.
   bool ProcessAChunkOfFile(int32_t filenum, int32_t chunknum, int32_t chunksToDo) override;

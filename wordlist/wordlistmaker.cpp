@@ -8,6 +8,7 @@
 
 #include "foundation/batch_zip.h"
 #include "foundation/chosen_zip.h"
+#include "foundation/progress_class.h"
 #include "platform/runtime/messages.h"
 #include "platform/runtime/resources.h"
 #include "platform/runtime/tempfolder.h"
@@ -134,6 +135,8 @@ void TWordlistMaker::LoadUserFilter() {
 
 void TWordlistMaker::StartRun(const std::vector<TChosenFileDetailsFullRec>& files) {
   LoadUserFilter();
+  fSetupSettings = TBufferSetupSettings::Read();
+  fCutLowCase = GetCutLowCase();
   std::vector<int64_t> divisions = ComputedByteDivisions(files, GetWordListDispersionDivisions());
   if (fFilter)
     fTree = std::make_unique<TUserFilteredTree>(&fList, fTags, fTreeSettings, std::move(divisions), *fFilter);
@@ -154,6 +157,8 @@ bool TWordlistMaker::MadeOneFileWordlist(int32_t file_index, int32_t /*file_coun
   std::string why;
   {
     TWordlistBufferProcessor p(fTree.get(), fTextSettings, file_index == 0, file, fTags, kListWordList);
+    p.SetSetupSettings(&fSetupSettings);
+    p.SetCutLowCase(fCutLowCase);
     ok = p.SetupTheBuffer() && p.ReadAndProcess(file_index + 1);
     size = p.FileHandledInfo.file_size;
     why = p.FailureMessage();
@@ -212,6 +217,10 @@ bool TWordlistMaker::MakeWordlist(const std::vector<TChosenFileDetailsFullRec>& 
   ErrorFileName.clear();
   BadFiles.clear();
   Notes.clear();
+  // Percentages held back by the reporter are in the settings once the run is over.
+  struct TFlushProgress {
+    ~TFlushProgress() { ProgressClass().FlushParams(); }
+  } flushProgress;
   const std::string what(Res(R::CVWordList));
   if (files.empty()) {
     LastError = FormatResource(R::CVProblemMakingX, what, "no texts");

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/buffer_processor.h"
 #include "foundation/chosen_file_rec.h"
 #include "foundation/statslist.h"
 #include "foundation/text_tag_handler.h"
@@ -106,6 +107,9 @@ private:
   TWordlistTreeSettings fTreeSettings;
   bool fUsesStoplist, fUsesLemmalist;
   std::unique_ptr<TWordlistTree> fTree;
+  // The settings every text of a run reads, read when the run starts.
+  TBufferSetupSettings fSetupSettings;
+  bool fCutLowCase = false;
 };
 
 }  // namespace corvane

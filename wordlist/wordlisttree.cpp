@@ -55,7 +55,14 @@ uint32_t KeyHash(std::u16string_view key) {
 }
 
 bool SameUnits(std::u16string_view a, std::u16string_view b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+  if (a.size() != b.size()) return false;
+  // Keys are mostly short: a loop beats calling memcmp.
+  if (a.size() <= 16) {
+    for (size_t i = 0; i < a.size(); ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+  return std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
 }
 
 }  // namespace
@@ -108,6 +115,8 @@ void TWordlistTree::Seed_Tree() {
 void TWordlistTree::ClearAndSeed() {
   Clear();
   fNodes.clear();
+  fHot.clear();
+  fDivFreqs.clear();
   fKeyUnits.clear();
   fKeyStarts.clear();
   fIndex.clear();
@@ -334,15 +343,49 @@ void TWordlistTree::AddWordToTree(std::u16string_view word, std::u16string_view 
   bool added = false;
   const int32_t found = FindOrAddKey(fScratchKey, added);
   if (!added) {
-    Do_Found_Match(fNodes[static_cast<size_t>(found)]);
+    CountAgain(static_cast<size_t>(found));
     return;
   }
   Wordlist_tree_rec& node = fNodes.emplace_back();
   node.w.assign(w);
   node.prefixo_or_tag.assign(prefix);
   node.tag_number_1Based = nodeTag;
-  NewNodeCounts(node);
+  // The counts of NewNodeCounts, kept apart until SyncNodes.
+  fHot.push_back({1, 1, Clearables.file_number, fRunningWords});
+  fDivFreqs.resize(fDivFreqs.size() + byte_divisions.size(), 0);
+  if (Clearables.division_num != kNoDivision)
+    fDivFreqs[fDivFreqs.size() - byte_divisions.size() + Clearables.division_num] = 1;
   ++Clearables.this_files_entries;
+}
+
+// Do_Found_Match on the counts of a node of the hash.
+void TWordlistTree::CountAgain(size_t node) {
+  THot& h = fHot[node];
+  ++h.f;
+  const uint8_t d = Clearables.division_num;
+  if (d != kNoDivision && d < byte_divisions.size()) ++fDivFreqs[node * byte_divisions.size() + d];
+  if (h.file_number < Clearables.file_number) {
+    ++Clearables.this_files_entries;
+    ++h.n_files;
+    h.file_number = Clearables.file_number;
+  } else if (h.run_w > Clearables.run_w_at_window_start) {
+    --Clearables.valid_type_token_ratio_types;
+  }
+  h.run_w = fRunningWords;
+}
+
+void TWordlistTree::SyncNodes() {
+  const size_t divisions = byte_divisions.size();
+  for (size_t i = 0; i < fNodes.size() && i < fHot.size(); ++i) {
+    Wordlist_tree_rec& n = fNodes[i];
+    const THot& h = fHot[i];
+    n.f = h.f;
+    n.n_files = h.n_files;
+    n.file_number = h.file_number;
+    n.run_w = h.run_w;
+    n.division_freqs.assign(fDivFreqs.begin() + static_cast<std::ptrdiff_t>(i * divisions),
+                            fDivFreqs.begin() + static_cast<std::ptrdiff_t>((i + 1) * divisions));
+  }
 }
 
 // The node of key, or the number of a new node about to be made (added set).
@@ -457,6 +500,7 @@ std::vector<const Wordlist_tree_rec*> TWordlistTree::WordsInOrder() {
     });
     return out;
   }
+  SyncNodes();
   out.reserve(fNodes.size());
   for (const Wordlist_tree_rec& n : fNodes) out.push_back(&n);
   std::sort(out.begin(), out.end(),

@@ -170,7 +170,19 @@ private:
   };
   int32_t FindOrAddKey(std::u16string_view key, bool& added);
   void GrowIndex();
+  // A counted word's counts while the run goes on, apart from its strings; SyncNodes copies
+  // them (and the division counts) into the nodes.
+  struct THot {
+    int32_t f = 0;
+    int32_t n_files = 0;
+    int32_t file_number = 0;
+    int32_t run_w = 0;
+  };
+  void CountAgain(size_t node);
+  void SyncNodes();
   std::deque<Wordlist_tree_rec> fNodes;
+  std::vector<THot> fHot;            // per node
+  std::vector<int32_t> fDivFreqs;    // per node, one count per division
   std::u16string fKeyUnits;
   std::vector<uint32_t> fKeyStarts;  // start of node i's key in fKeyUnits; one more at the end
   std::vector<TSlot> fIndex;
