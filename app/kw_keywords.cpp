@@ -243,3 +243,116 @@ int RunKeywordsCommand(int argc, char** argv) {
   if (std::fflush(stdout) != 0) code = 1;
   return code;
 }
+
+namespace corvane {
+namespace {
+
+void DatabaseUsage(FILE* to) {
+  std::fprintf(to,
+               "usage: corvane-kw database [options] LIST.kws|LISTS.zip... [-o FILE.kdb]\n"
+               "  gathers the key words of many key-word lists into a key-word database and prints\n"
+               "  its grid as tab-separated text (headings, then one row per key key word)\n"
+               "options (each overrides the stored database settings for this run):\n"
+               "  --min-texts N               least texts a word must be key in (at least 1)\n"
+               "  --min-kws-per-text N        least key words of an accepted list (at least 0)\n"
+               "  --procedure N               association statistic of the associates (0 to 10)\n"
+               "  --max-associates N          most associates kept per word (at least 1)\n"
+               "  --min-associate-texts N     least shared texts of a shown associate\n"
+               "  --min-associate-strength X  least strength of a shown associate\n"
+               "  -o FILE.kdb                 save the database\n");
+}
+
+}  // namespace
+}  // namespace corvane
+
+int RunDatabaseCommand(int argc, char** argv) {
+  using namespace corvane;
+  using D = TKeyWord_Database_settings;
+  BindOverlaidSettings();
+  SetCurrentTool(kToolKeyWords);
+  ProgressClass().SetHidden(true);
+  D d = GetKeywordsDatabaseSettings();
+  std::string output;
+  std::vector<std::string> lists;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto needValue = [&]() -> const char* {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "corvane-kw database: %s needs a value\n", a.c_str());
+        return nullptr;
+      }
+      return argv[++i];
+    };
+    auto bad = [&](const char* v, const char* wanted) {
+      std::fprintf(stderr, "corvane-kw database: %s wants %s, not \"%s\"\n", a.c_str(), wanted, v);
+      return 2;
+    };
+    auto whole = [&](double low, double high, int32_t& out) -> int {
+      const char* v = needValue();
+      if (!v) return 2;
+      double x = 0;
+      if (!ParseReal(v, low, high, false, x) || x != std::floor(x)) return bad(v, "a whole number in range");
+      out = static_cast<int32_t>(x);
+      return 0;
+    };
+    int32_t n = 0;
+    if (a == "-h" || a == "--help") {
+      DatabaseUsage(stdout);
+      return 0;
+    } else if (a == "-o" || a == "--output") {
+      const char* v = needValue();
+      if (!v) return 2;
+      output = v;
+    } else if (a == "--min-texts") {
+      if (whole(1, 2147483647.0, n) != 0) return 2;
+      d.Set(D::min_texts, n);
+    } else if (a == "--min-kws-per-text") {
+      if (whole(0, 2147483647.0, n) != 0) return 2;
+      d.Set(D::min_kws_per_text, n);
+    } else if (a == "--procedure") {
+      if (whole(0, 10, n) != 0) return 2;
+      d.Set(D::associate_procedure, static_cast<uint8_t>(n));
+    } else if (a == "--max-associates") {
+      if (whole(1, 2147483647.0, n) != 0) return 2;
+      d.Set(D::max_associates, n);
+    } else if (a == "--min-associate-texts") {
+      if (whole(0, 2147483647.0, n) != 0) return 2;
+      d.Set(D::min_associate_texts, n);
+    } else if (a == "--min-associate-strength") {
+      const char* v = needValue();
+      double x = 0;
+      if (!v) return 2;
+      if (!ParseReal(v, -1e30, 1e30, false, x)) return bad(v, "a number");
+      d.Set(D::min_associate_strength, static_cast<float>(x));
+    } else if (!a.empty() && a[0] == '-') {
+      std::fprintf(stderr, "corvane-kw database: unknown option \"%s\"\n", a.c_str());
+      DatabaseUsage(stderr);
+      return 2;
+    } else {
+      lists.push_back(a);
+    }
+  }
+  if (lists.empty()) {
+    std::fprintf(stderr, "corvane-kw database: no key-word list given\n");
+    DatabaseUsage(stderr);
+    return 2;
+  }
+  SetKeywordsDatabaseSettings(d);
+
+  auto doc = NewKeyWordsDocument(kListKWDatabase);
+  const bool ok = doc->ComputeKWDatabase(lists);
+  for (const TStringAndObject& f : doc->KWDBList().fComputeKWDBFiles)
+    if (f.fObject == -1) std::fprintf(stderr, "corvane-kw database: %s: rejected\n", U8(f.fText).c_str());
+  if (!ok) {
+    std::fprintf(stderr, "corvane-kw database: no word is key in enough of the lists\n");
+    return 1;
+  }
+  PrintLines(T_WholeKeywordsHolder::GridAsTabbedLines(doc->KWDBList()));
+  int code = 0;
+  if (!output.empty() && !doc->SaveToFile(output, 0, 0, 0)) {
+    std::fprintf(stderr, "corvane-kw database: %s\n", doc->LastError().c_str());
+    code = 1;
+  }
+  if (std::fflush(stdout) != 0) code = 1;
+  return code;
+}

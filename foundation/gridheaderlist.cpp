@@ -85,9 +85,10 @@ const TColumns kKeyWords = {{u"N", kCount},     {u"Key word", kText},   {u"Freq.
                             {u"Texts", kCount}, {u"RC. Freq.", kCount}, {u"RC. %", kShare},   {u"BIC", kReal},
                             {u"Keyness", kReal}, {u"Log_R", kReal},     {u"P", kTiny},        {u"Lemmas", kText},
                             {u"Set", kSet}};
-const TColumns kKWDatabase = {{u"N", kCount},          {u"Key word", kText},  {u"Texts", kCount},
-                              {u"%", kShare},          {u"Freq.", kCount},    {u"Associates", kCount},
-                              {u"Related clusters", kText}, {u"Set", kSet}};
+// The share heading keeps its word before the "%", which the number display replaces.
+const TColumns kKWDatabase = {{u"N", kCount},        {u"Key word", kText}, {u"Texts", kCount},
+                              {u"Texts %", kShare},  {u"Freq.", kCount},   {u"Associates", kCount},
+                              {u"Related clusters / associates", kText}, {u"Set", kSet}};
 const TColumns kRelations = {{u"N", kCount},      {u"Text 1", kText},  {u"Types", kCount}, {u"Text 2", kText},
                              {u"Types", kCount},  {u"Shared", kCount}, {u"Relation", kReal}, {u"Set", kSet}};
 const TColumns kConsistency = {{u"N", kCount},     {u"Word", kText},   {u"Total", kCount},

@@ -85,7 +85,22 @@ void T_WholeKeywordsHolder::AddSettingsNotes() {
   TCorvaneholder::AddSettingsNotes();
   const auto tabbed = [this](std::u16string line) { fNotes.Add(u"\t" + line); };
   if (MainFile.ListType() == kListKWDatabase) {
-    // The database's rejected files come with the database itself.
+    const TStringsWithObjects& rejected = fKWDBList->fComputeKWDBFiles;
+    const int32_t n = fKWDBList->RejectedFileCount();
+    if (n == 0) return;
+    AddNoteDetails(fKWDBList->DetailsOfCurrentSettings(), 1);
+    tabbed(U16(FormatResource(R::CVTotalXEquals, Res(R::CVFilesNotMeetingSettings), n)));
+    int32_t listed = 0;
+    for (const TStringAndObject& f : rejected) {
+      if (f.fObject != -1) continue;
+      if (listed == 4) {
+        fNotes.Add(u"\t\t" + Res16(R::CVEtc));
+        break;
+      }
+      fNotes.Add(u"\t\t" + f.fText);
+      ++listed;
+    }
+    fNotes.Add(u"\t\t" + Res16(R::CVSaveTextFileDataCanList));
     return;
   }
   AddNoteDetails(fKWList->DetailsOfCurrentSettings(), 1);
@@ -124,6 +139,7 @@ void T_WholeKeywordsHolder::RegisterBaseLists() {
   RegisterABaseList(fKWLinks.get(), kListLinks);
   RegisterABaseList(fClusterList.get(), kListClusters);
   RegisterABaseList(fKWDBList.get(), kListKWDatabase);
+  RegisterABaseList(&fKWDBList->ShowingAssociatesList(), kListAssociates);
   RegisterABaseList(&fKWList->KWStats(), kListStatistics);
   for (const TCVBaseListEntry& e : fCVBaseLists) e.list->fOnGetCentreOfMainForm = fOnGetCentreOfMainForm;
   SetAllGridHeadings();
@@ -136,6 +152,10 @@ bool T_WholeKeywordsHolder::MergeWith(TCorvaneholder& Another, const std::string
   if (!fKWList->KWStats().MergeWith(other->fKWList->KWStats())) return false;
   if (!fKWLinks->MergeWith(*other->fKWLinks) || !fClusterList->MergeWith(*other->fClusterList)) return false;
   if (!fPlots->MergeWith(*other->fPlots) || !fKWDBList->MergeWith(*other->fKWDBList)) return false;
+  if (MainFile.ListType() == kListKWDatabase) {
+    fKWDBList->ComputeRelatedClusters();
+    fKWDBList->ComputeAllAssociates(fKWList->KWStats().Count());
+  }
   return TCorvaneholder::MergeWith(Another, AnothersFilename);
 }
 
@@ -153,6 +173,7 @@ void T_WholeKeywordsHolder::UpdateSearchReplaceFilenames(const std::string& orig
 void T_WholeKeywordsHolder::UpdateSettingsFromTextbuf(int32_t aTag, TCVBaseLemmaMatchCapableList* aList,
                                                       int32_t AListType) {
   TCorvaneholder::UpdateSettingsFromTextbuf(aTag, aList, AListType);
+  fKWDBList->GetSettingsFromTEXTBUF();
   if (aTag != kSettingsChangedTag) return;
   const K shared = GetKeywordsSettings();
   K& s = fKWList->KWSettings;

@@ -109,6 +109,12 @@ public:
   TCVComputeResultRec ComputeKWs(const std::vector<std::string>& fnames, const std::string& ref_corpus_name,
                                  const std::string& batch_filename, uint8_t ABatchMode, uint8_t Ahandle_amount,
                                  int32_t AListType, bool can_warn_about_consistency);
+  // The key-word database of the named .kws files and zip archives of them, with the shared
+  // database settings; the document becomes a database (list type 2). Files that cannot be read,
+  // lists with too few key words and lists none of whose rows may enter are rejected and named
+  // in the notes. False when no text was accepted or no word is key in enough texts.
+  bool ComputeKWDatabase(const std::vector<std::string>& fnames);
+
   // The names of the lists the last run computed (the source names), in order.
   const std::vector<std::u16string>& NamesComputed() const { return fNamesComputed; }
   // Whether a batch zips its results (Zip_Too); off by default.
@@ -135,6 +141,12 @@ private:
   void WriteTextKWSheet(TRun& run);
   void WriteExcelSummary(TRun& run);
 
+  struct TDatabaseRun;
+  std::unique_ptr<T_WholeKeywordsHolder> NewKeyWordsDocument() const;
+  void ReadKWListForDatabase(const std::string& name);
+  void ReadZippedKWListsForDatabase(const std::string& archive);
+  void AddHolderListToDatabase(T_WholeKeywordsHolder& doc);
+
   bool ReadKeyWordsPart(TStream& Stream);
   bool ReadDatabasePart(TStream& Stream);
   bool ReadCommonPart(TStream& Stream);
@@ -148,6 +160,7 @@ private:
   std::vector<std::u16string> fNamesComputed;
   std::vector<std::u16string> fSkippedNotes;  // notes of the last run's skipped files
   TRun* fRun = nullptr;  // the run in progress
+  TDatabaseRun* fDatabaseRun = nullptr;  // the database run in progress
 };
 
 }  // namespace corvane

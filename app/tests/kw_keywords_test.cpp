@@ -159,5 +159,29 @@ TEST_F(CorvaneKwKeywords, BatchSavesOneDocumentPerStudyList) {
   EXPECT_TRUE(fs::exists(fDir / "out" / "b.kws"));
 }
 
+TEST_F(CorvaneKwKeywords, DatabaseOfKeyWordFilesPrintsItsGridAndSavesADocumentThatShowPrintsAlike) {
+  std::string out, err;
+  ASSERT_EQ(Run(Keywords("--batch '" + Path("out") + "' '" + Path("a.lst") + "' '" + Path("b.lst") + "'"), out, err), 0)
+      << err;
+  const std::string lists = "'" + Path("out/a.kws") + "' '" + Path("out/b.kws") + "'";
+  ASSERT_EQ(Run("database --min-texts 2 --min-kws-per-text 1 " + lists + " -o '" + Path("db.kdb") + "'", out, err), 0)
+      << err;
+  const std::vector<std::string> lines = Split(out, '\n');
+  ASSERT_EQ(lines.size(), 2u) << out;  // ship is key in both, sea in b only
+  const std::vector<std::string> row = Split(lines[1], '\t');
+  ASSERT_GE(row.size(), 3u) << lines[1];
+  EXPECT_EQ(row[1], "ship");
+  EXPECT_EQ(row[2], "2");
+  std::string shown;
+  ASSERT_EQ(Run("show '" + Path("db.kdb") + "'", shown, err), 0) << err;
+  EXPECT_EQ(shown, out);
+
+  // A list with too few key words is named; with nothing key in enough lists the exit is 1.
+  EXPECT_EQ(Run("database --min-texts 2 --min-kws-per-text 2 " + lists, out, err), 1);
+  EXPECT_NE(err.find("a.kws: rejected"), std::string::npos) << err;
+  EXPECT_EQ(Run("database --min-texts 0 " + lists, out, err), 2);
+  EXPECT_NE(err.find("--min-texts"), std::string::npos) << err;
+}
+
 }  // namespace
 }  // namespace corvane

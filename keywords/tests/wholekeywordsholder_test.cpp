@@ -282,13 +282,14 @@ TEST_F(TWholeKeywordsHolderTest, AddToZipFileEntriesReadBackAsDocumentsOfTheirOw
 
 TEST_F(TWholeKeywordsHolderTest, DocumentRegistersItsListsAndReportsModifiedOnes) {
   auto doc = NewDocument();
-  ASSERT_EQ(doc->fCVBaseLists.size(), 6u);
+  ASSERT_EQ(doc->fCVBaseLists.size(), 7u);
   EXPECT_EQ(doc->fCVBaseLists[0].list, &doc->KWs());
   EXPECT_EQ(doc->fCVBaseLists[1].listType, kListKWPlot);
   EXPECT_EQ(doc->fCVBaseLists[2].listType, kListLinks);
   EXPECT_EQ(doc->fCVBaseLists[3].listType, kListClusters);
   EXPECT_EQ(doc->fCVBaseLists[4].listType, kListKWDatabase);
-  EXPECT_EQ(doc->fCVBaseLists[5].list, &doc->KWs().KWStats());
+  EXPECT_EQ(doc->fCVBaseLists[5].list, &doc->KWDBList().ShowingAssociatesList());
+  EXPECT_EQ(doc->fCVBaseLists[6].list, &doc->KWs().KWStats());
   EXPECT_EQ(doc->KWPlots().ListType(), kListKWPlot);
   EXPECT_EQ(doc->KWLinks().ListType(), kListLinks);
   EXPECT_EQ(doc->ClusterList().ListType(), kListClusters);
