@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "concordance/linevue_filenames.h"
 #include "foundation/cv_file_details.h"
 #include "foundation/stats_entry.h"
 #include "foundation/statslist.h"
@@ -183,9 +184,12 @@ bool TTellLinevueList::ReadPreliminaries(TStream& s) {
     inclusions = header;
     return true;
   }
-  // The source-text list of a concordancer's own request is not known to this program.
-  if (header.called_by() == 1) return false;
-  auto stats = std::make_unique<TCVStatsList>(&fCreateToolHolder, CurrentSignature(kToolWordList));
+  // The concordancer's own requests carry its source-text list, the others a statistics list.
+  std::unique_ptr<TCVBaseLemmaMatchCapableList> stats;
+  if (header.called_by() == kToolConcordancer)
+    stats = std::make_unique<TLinevueFilenamelist>(&fCreateToolHolder, kListFilenames, CurrentSignature(kToolConcordancer));
+  else
+    stats = std::make_unique<TCVStatsList>(&fCreateToolHolder, CurrentSignature(kToolWordList));
   if (!stats->ReadFromStream(s)) return false;
   inclusions = header;
   fOwnedStats = std::move(stats);
@@ -222,17 +226,26 @@ std::unique_ptr<TCVFileDetails> TTellLinevueList::NewFileDetails() {
 
 void TTellLinevueList::AddRequestFile(TCVFileDetails& details, int32_t row, bool withJump, uint32_t position) {
   MyYieldProcess();
-  auto* stats = dynamic_cast<TCVStatsList*>(TellLinevueStats);
-  if (stats == nullptr || row < 0 || row >= stats->Count()) return;
-  const TStatsEntry* e = stats->Entry(row);
+  if (TellLinevueStats == nullptr || row < 0 || row >= TellLinevueStats->Count()) return;
+  const auto findIn = [&details](const TChosenFileDetailsFullRec& rec) {
+    for (int i = 0; i < details.FileCount(); ++i)
+      if (details.Files()[static_cast<size_t>(i)].short_name == rec.short_name && details.FolderName(i) == rec.folder)
+        return i;
+    return -1;
+  };
+  // A source text is added once, without jumps.
+  if (const auto* text = dynamic_cast<const TLinevueFilenameEntry*>(TellLinevueStats->Get(row))) {
+    const TChosenFileDetailsFullRec rec = text->DataAsChosenFileRec();
+    if (findIn(rec) < 0) details.AddedAFile(rec, rec.folder);
+    return;
+  }
+  const auto* e = dynamic_cast<const TStatsEntry*>(TellLinevueStats->Get(row));
   if (e == nullptr || e->fdata.file_found == 0) return;
   TChosenFileDetailsFullRec rec = e->DataAsChosenFileRec();
   const bool jump = withJump && position != 0xFFFFFFFFu;
-  for (int i = 0; i < details.FileCount(); ++i) {
-    if (details.Files()[static_cast<size_t>(i)].short_name == rec.short_name && details.FolderName(i) == rec.folder) {
-      if (position != 0xFFFFFFFFu) details.Files()[static_cast<size_t>(i)].jumps.push_back(position);
-      return;
-    }
+  if (const int i = findIn(rec); i >= 0) {
+    if (position != 0xFFFFFFFFu) details.Files()[static_cast<size_t>(i)].jumps.push_back(position);
+    return;
   }
   if (jump) rec.jumps.push_back(position);
   details.AddedAFile(rec, rec.folder);

@@ -130,7 +130,8 @@ public:
   TCVBaseLemmaMatchCapableList* TellLinevueStats = nullptr;
 
   TLinevueInfoClass& InfoItem(size_t i) { return static_cast<TLinevueInfoClass&>(Item(i)); }
-  // Attaches a list (not owned); nullptr detaches.
+  // Attaches a list (not owned): a statistics list, or a concordance's source-text list; nullptr
+  // detaches.
   void AttachStats(TCVBaseLemmaMatchCapableList* stats);
   // The header zeroed, with the collocation horizons from the settings.
   void ResetHeader();

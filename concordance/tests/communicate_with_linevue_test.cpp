@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "concordance/linevue_filenames.h"
 #include "foundation/cv_file_details.h"
 #include "foundation/statslist.h"
 #include "platform/runtime/identity.h"
@@ -235,6 +236,31 @@ TEST_F(TTellLinevueTest, TheReaderMakesChosenFilesWithTheirJumps) {
   const std::unique_ptr<TCVFileDetails> part = out.SubSetOfOtherToolRequestFiles(subset);
   ASSERT_EQ(part->FileCount(), 1);
   EXPECT_EQ(part->Files()[0].jumps, (std::vector<uint32_t>{50, 5}));
+}
+
+TEST_F(TTellLinevueTest, TheConcordancersOwnRequestCarriesItsSourceTexts) {
+  TLinevueFilenamelist texts(&fHolder);
+  TChosenFileDetailsFullRec a(TChosenFile_BaseRec::NewFile(), fDir.string());
+  a.short_name = "a.txt";
+  texts.AddChosenFile(0, a);
+  TChosenFileDetailsFullRec b = a;
+  b.short_name = "b.txt";
+  texts.AddChosenFile(1, b);
+  TTellLinevueList out(kToolConcordancer, kToolConcordancer);
+  out.AttachStats(&texts);
+  out.inclusions.set_include_stats(true);
+  out.inclusions.set_called_by(kToolConcordancer);
+  out.AddWord(Word(u"sea"));
+  const std::vector<uint8_t> bytes = Bytes(out);
+
+  TTellLinevueList in(kToolConcordancer, kToolConcordancer);
+  TMemoryStream s(bytes);
+  ASSERT_TRUE(in.ReadFromStream(s, "request").Ok());
+  auto* read = dynamic_cast<TLinevueFilenamelist*>(in.TellLinevueStats);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->Count(), 2);
+  // Source texts become chosen files whether found or not, without jumps.
+  EXPECT_EQ(in.OtherToolRequestFiles()->FileCount(), 2);
 }
 
 }  // namespace

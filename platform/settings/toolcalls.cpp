@@ -73,6 +73,9 @@ std::string DefaultUserReadWriteFolder() {
 bool GetFastMinimalProcessing(int32_t tool) { return GetToolBool(tool, "fast-minimal-processing", false); }
 void SetFastMinimalProcessing(int32_t tool, bool on) { SetToolBool(tool, "fast-minimal-processing", on); }
 
+bool GetNewChoiceOfTextFiles(int32_t tool) { return GetToolBool(tool, "new-choice-of-texts", false); }
+void SetNewChoiceOfTextFiles(int32_t tool, bool chosen) { SetToolBool(tool, "new-choice-of-texts", chosen); }
+
 bool GetLemmaMatchStopWanted(int32_t tool, int32_t kind) {
   return sv::ValidTool(tool) && ValidKind(kind) && sv::GetBool(KindKey(tool, kind, "list-wanted"), false);
 }

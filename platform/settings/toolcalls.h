@@ -14,6 +14,10 @@ namespace corvane {
 bool GetFastMinimalProcessing(int32_t tool);
 void SetFastMinimalProcessing(int32_t tool, bool on);
 
+// Set when a tool has a new choice of texts (a concordance's texts read back, say).
+bool GetNewChoiceOfTextFiles(int32_t tool);
+void SetNewChoiceOfTextFiles(int32_t tool, bool chosen);
+
 bool GetLemmaMatchStopWanted(int32_t tool, int32_t kind);
 void SetLemmaMatchStopWanted(int32_t tool, int32_t kind, bool wanted);
 std::string GetLemmaMatchStopFilename(int32_t tool, int32_t kind);
