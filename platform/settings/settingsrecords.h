@@ -18,6 +18,8 @@ struct TLanguageFields {
   static constexpr TRecField<bool> SymbolsAllowedAtStart{1};
   static constexpr TRecField<bool> SavedFlag{2};  // set to 1 whenever the record is written into a file
   static constexpr TRecField<int32_t> LCID{4};
+  // 0 not installed, 1 available, 2 alternative, 3 main (the suite's language file).
+  static constexpr TRecField<uint8_t> Preference{8};
   static constexpr TRecField<bool> HyphensSeparateWords{45};
   static constexpr TRecField<uint16_t> CodePage{46};     // Windows code page
   static constexpr TRecField<uint16_t> DosCodePage{48};  // next in record order
