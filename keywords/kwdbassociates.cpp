@@ -720,7 +720,7 @@ void TKWDBList::ComputeAllAssociates(int32_t total_texts) {
   ProgressClass().ClearBarsOnly();
   const int32_t n = Count();
   for (int32_t i = 0; i < n; ++i) {
-    if ((i & 0xFF) == 0) ProgressClass().ThisPercent(i * 100 / n);
+    if ((i & 0xFF) == 0) ProgressClass().ThisPercent(static_cast<int32_t>(int64_t{i} * 100 / n));
     TKWDBEntry* e = At(i);
     if (e == nullptr) continue;
     if (!e->associates) e->associates = std::make_unique<TKWDBAssociateList>(Holder(), this);
@@ -746,7 +746,7 @@ void TKWDBList::ComputeAllAssociates(int32_t total_texts) {
   while (done < count && GetPanicState() < kStopNow) {
     const int32_t i = done;
     MyYieldProcess();
-    if ((i & 0xFF) == 0) ProgressClass().OverallPercent(i * 100 / count);
+    if ((i & 0xFF) == 0) ProgressClass().OverallPercent(static_cast<int32_t>(int64_t{i} * 100 / count));
     TKWDBEntry& e = *rows[static_cast<size_t>(i)];
     if (e.data.n_files > threshold) ProgressClass().ProgressLongMessage(WordOf(e));
     const auto& partners = gatherer.Gather(i, count);
@@ -877,7 +877,7 @@ void TKWDBList::ComputeFilenumbersOfAssocClump(const TWord_string_numsList& wd_s
   const int32_t texts = fStatsFileList ? fStatsFileList->Count() : 0;
   file_info_1Based.clear();
   for (int32_t t = 1; t <= texts; ++t) {
-    ProgressClass().ThisPercent(t * 100 / texts);
+    ProgressClass().ThisPercent(static_cast<int32_t>(int64_t{t} * 100 / texts));
     MyYieldProcess();
     if (GetPanicState() != kRunOn) break;
     file_info_1Based.push_back({t, -999, 0, 0});

@@ -41,6 +41,16 @@ bool WriteInt32Array(TStream& s, const std::vector<int32_t>& values, size_t n) {
 }
 
 // Strictly ascending numbers in 1..last.
+// Hides the progress reporter for a while and gives it back its own state.
+struct THiddenProgress {
+  bool was = ProgressClass().Hidden();
+  THiddenProgress() { ProgressClass().SetHidden(true); }
+  ~THiddenProgress() { ProgressClass().SetHidden(was); }
+};
+
+// A text's share of a total, in per cent, without overflow.
+int32_t PerCent(int64_t part, int64_t total) { return total > 0 ? static_cast<int32_t>(part * 100 / total) : 0; }
+
 bool ValidTextNumbers(const std::vector<int32_t>& numbers, int32_t last) {
   int32_t previous = 0;
   for (int32_t t : numbers) {
@@ -131,20 +141,21 @@ bool TKWDBEntry::ReadFromStream(TStream& s) {
     } else {
       r.KW_freqs_0Based.assign(static_cast<size_t>(r.n_files), 0);
     }
-    ProgressClass().SetHidden(true);
-    const bool ok = associates->ReadFromStream(s);
-    ProgressClass().SetHidden(false);
+    bool ok = false;
+    {
+      THiddenProgress hidden;
+      ok = associates->ReadFromStream(s);
+    }
     if (!ok) return false;
     data = std::move(r);
     if (db) {
       db->fSettings.Set(S::related_cluster_count,
                         db->fSettings.Get(S::related_cluster_count) + data.related_clusters.Count());
       if ((++db->fEntriesStreamed & 0xFF) == 0 && db->Count() > 0)
-        ProgressClass().OverallPercent(db->fEntriesStreamed * 100 / std::max(db->Count(), 1));
+        ProgressClass().OverallPercent(PerCent(db->fEntriesStreamed, db->Count()));
     }
     return true;
   } catch (...) {
-    ProgressClass().SetHidden(false);
     return false;
   }
 }
@@ -159,14 +170,15 @@ bool TKWDBEntry::SaveToStream(TStream& s) {
     if (version >= TKWDBList::kRelatedClustersVersion && !data.related_clusters.SaveToStream(s)) return false;
     if (version >= TKWDBList::kFrequenciesVersion && n > 0 && !WriteInt32Array(s, data.KW_freqs_0Based, n))
       return false;
-    ProgressClass().SetHidden(true);
-    const bool ok = associates->SaveToStream(s);
-    ProgressClass().SetHidden(false);
+    bool ok = false;
+    {
+      THiddenProgress hidden;
+      ok = associates->SaveToStream(s);
+    }
     if (TKWDBList* db = Database(); db && (++db->fEntriesStreamed & 0xFF) == 0 && db->Count() > 0)
-      ProgressClass().OverallPercent(db->fEntriesStreamed * 100 / db->Count());
+      ProgressClass().OverallPercent(PerCent(db->fEntriesStreamed, db->Count()));
     return ok;
   } catch (...) {
-    ProgressClass().SetHidden(false);
     return false;
   }
 }
@@ -287,6 +299,7 @@ bool TKWDBList::BeganTheDatabase() {
   InvalidateWordIndex();
   fComputeKWDBFiles.clear();
   if (fStatsFileList) fStatsFileList->Clear();
+  ForgetShownAssociates();
   database_total_text_files = 0;
   GetSettingsFromTEXTBUF();
   fSettings.Set(S::related_clusters_shown, false);
@@ -305,10 +318,16 @@ void TKWDBList::CheckSeed(bool /*in_unicode*/) {
   TreeList->Seed_Tree();
 }
 
+void TKWDBList::ForgetShownAssociates() {
+  fShowingAssociatesList->Clear();
+  fShowingAssociatesList->order_in_ParentList = -1;
+  fShowingAssociatesList->Base_KWDB_entry_rec = TKWDBAssociateList::TShownRow();
+}
+
 bool TKWDBList::AddToDatabase(TKeyWordList& aList, const std::u16string& aFullFilename) {
   const TCVStatsList& stats = aList.KWStats();
-  if (stats.Count() == 0) return false;
-  if (!TreeList) BeganTheDatabase();
+  // A finished database has no tree to add to.
+  if (stats.Count() == 0 || !TreeList) return false;
   const TOne_text_stats_rec first = stats.GetFilenameRec(0);
   bool anyAdded = false;
   for (int32_t i = 0; i < aList.Count(); ++i) {
@@ -418,6 +437,7 @@ bool TKWDBList::ReadFromStream(TStream& s) {
     fEntriesStreamed = 0;
     BaseWords.clear();
     InvalidateWordIndex();
+    ForgetShownAssociates();
     if (!TCVBaseLemmaMatchCapableList::ReadFromStream(s)) return false;
     if (!fStatsFileList || !fStatsFileList->ReadFromStream(s)) return false;
     fSettings.Set(S::related_clusters_shown, fSettings.Get(S::related_cluster_count) > 0);
@@ -427,7 +447,9 @@ bool TKWDBList::ReadFromStream(TStream& s) {
     BaseWords = words.Lines();
     // Every number the entries carry must point into the word table and the texts.
     const int32_t words_n = static_cast<int32_t>(BaseWords.size());
-    const int32_t texts_n = std::max(database_total_text_files, fStatsFileList->Count());
+    // Text n is statistics row n − 1: no number may point past the statistics.
+    const int32_t texts_n = fStatsFileList->Count();
+    if (database_total_text_files > texts_n) return false;
     for (int32_t i = 0; i < Count(); ++i) {
       const TKWDBEntry* e = At(i);
       if (!e) return false;
@@ -453,25 +475,31 @@ bool TKWDBList::ReadFromStream(TStream& s) {
 bool TKWDBList::MergeWith(TCVBaseLemmaMatchCapableList& AnotherList) {
   auto* another = dynamic_cast<TKWDBList*>(&AnotherList);
   if (!another || another == this || !DonePreMergeChecks(AnotherList)) return false;
-  // Another's texts as rows of the merged statistics (a text both held keeps its row).
-  const int32_t t = database_total_text_files;
-  std::vector<int32_t> textMap;
-  const int32_t theirTexts =
-      another->fStatsFileList ? another->fStatsFileList->Count() : another->database_total_text_files;
-  textMap.reserve(static_cast<size_t>(std::max(theirTexts, another->database_total_text_files)));
-  for (int32_t k = 0; k < std::max(theirTexts, another->database_total_text_files); ++k) {
-    int32_t row = -1;
-    if (fStatsFileList && another->fStatsFileList && k < theirTexts) {
-      const std::u16string name = another->fStatsFileList->GetFilenameRec(k).filename;
-      if (!name.empty()) row = fStatsFileList->Find_WordStr(name, kCaseInsensitive);
-    }
-    textMap.push_back(row >= 0 ? row + 1 : t + k + 1);
+  // Another's texts as rows of the merged statistics, found by name: the statistics merge keeps
+  // a text both held (or two of the same name) once. A text that cannot be found is dropped (0).
+  const int32_t theirTexts = another->fStatsFileList ? another->fStatsFileList->Count() : 0;
+  std::vector<int32_t> textMap(static_cast<size_t>(theirTexts), 0);
+  for (int32_t k = 0; k < theirTexts && fStatsFileList; ++k) {
+    const std::u16string name = another->fStatsFileList->GetFilenameRec(k).filename;
+    const int32_t row = fStatsFileList->Find_WordStr(name, kCaseInsensitive);
+    textMap[static_cast<size_t>(k)] = row >= 0 ? row + 1 : 0;
   }
-  const int32_t mergedTexts = fStatsFileList && fStatsFileList->Count() > 0
-                                  ? fStatsFileList->Count()
-                                  : t + another->database_total_text_files;
+  const int32_t mergedTexts = fStatsFileList ? fStatsFileList->Count() : database_total_text_files;
   const auto mapped = [&textMap](int32_t k) {
     return k >= 1 && static_cast<size_t>(k) <= textMap.size() ? textMap[static_cast<size_t>(k - 1)] : 0;
+  };
+  // Texts and frequencies in text order, each text once (its frequencies added).
+  const auto ordered = [](std::map<int32_t, int32_t>& byText, TKWDB_entry_rec& d) {
+    d.KWDB_file_numbers_1Based.clear();
+    d.KW_freqs_0Based.clear();
+    int64_t sum = 0;
+    for (const auto& [text, freq] : byText) {
+      d.KWDB_file_numbers_1Based.push_back(text);
+      d.KW_freqs_0Based.push_back(freq);
+      sum += freq;
+    }
+    d.n_files = static_cast<int32_t>(byText.size());
+    d.overall_tokenfreq = static_cast<int32_t>(std::min<int64_t>(sum, INT32_MAX));
   };
 
   // Everything is worked out first, so a stop leaves both databases as they were.
@@ -507,7 +535,7 @@ bool TKWDBList::MergeWith(TCVBaseLemmaMatchCapableList& AnotherList) {
   std::vector<TJoined> joined;
   std::vector<std::unique_ptr<TKWDBEntry>> moved;
   for (int32_t q = 0; q < another->Count(); ++q) {
-    ShowThisPercent(another->Count() > 0 ? q * 100 / another->Count() : 0);
+    ShowThisPercent(PerCent(q, another->Count()));
     MyYieldProcess();
     if (GetPanicState() != kRunOn) return false;
     const TKWDBEntry* e = another->At(q);
@@ -521,12 +549,16 @@ bool TKWDBList::MergeWith(TCVBaseLemmaMatchCapableList& AnotherList) {
       joined.push_back({row, std::move(texts), e->data.KW_freqs_0Based});
       continue;
     }
-    TKWDB_entry_rec d = e->data;
+    std::map<int32_t, int32_t> byText;
+    for (size_t i = 0; i < texts.size(); ++i)
+      if (texts[i] > 0) byText[texts[i]] += i < e->data.KW_freqs_0Based.size() ? e->data.KW_freqs_0Based[i] : 0;
+    if (byText.empty()) continue;
+    TKWDB_entry_rec d;
     d.base_word_entry_number = w;
-    d.KWDB_file_numbers_1Based = std::move(texts);
-    d.related_clusters.Clear();
+    ordered(byText, d);
     auto copy = std::make_unique<TKWDBEntry>(this, std::move(d));
     copy->SetCategoryString(e->GetCategory());
+    copy->SetCategoryColour(e->GetCategoryColour());
     moved.push_back(std::move(copy));
   }
 
@@ -536,18 +568,13 @@ bool TKWDBList::MergeWith(TCVBaseLemmaMatchCapableList& AnotherList) {
     std::map<int32_t, int32_t> byText;
     for (size_t i = 0; i < d.KWDB_file_numbers_1Based.size(); ++i)
       byText[d.KWDB_file_numbers_1Based[i]] = i < d.KW_freqs_0Based.size() ? d.KW_freqs_0Based[i] : 0;
+    // A text this database held already counts once; two of Another's texts that became one
+    // row add up.
+    std::map<int32_t, int32_t> theirs;
     for (size_t i = 0; i < j.texts.size(); ++i)
-      byText.emplace(j.texts[i], i < j.freqs.size() ? j.freqs[i] : 0);  // a text both held counts once
-    d.KWDB_file_numbers_1Based.clear();
-    d.KW_freqs_0Based.clear();
-    int64_t sum = 0;
-    for (const auto& [text, freq] : byText) {
-      d.KWDB_file_numbers_1Based.push_back(text);
-      d.KW_freqs_0Based.push_back(freq);
-      sum += freq;
-    }
-    d.n_files = static_cast<int32_t>(byText.size());
-    d.overall_tokenfreq = static_cast<int32_t>(std::min<int64_t>(sum, INT32_MAX));
+      if (j.texts[i] > 0) theirs[j.texts[i]] += i < j.freqs.size() ? j.freqs[i] : 0;
+    for (const auto& [text, freq] : theirs) byText.emplace(text, freq);
+    ordered(byText, d);
   }
   for (auto& w : newWords) BaseWords.push_back(std::move(w));
   InvalidateWordIndex();
@@ -588,7 +615,7 @@ bool TKWDBList::ExportAsText(const std::string& fname) {
                   Res16(R::CVFrequency) + u")");
   for (int32_t row = 0; row < Count() && GetPanicState() < kStopNow; ++row) {
     MyYieldProcess();
-    ProgressClass().OverallPercent(row * 100 / Count());
+    ProgressClass().OverallPercent(PerCent(row, Count()));
     const TKWDBEntry* e = At(row);
     const std::u16string word = WordOf(*e);
     if ((row & 0xFF) == 0) ProgressClass().ProgressLongMessage(word);

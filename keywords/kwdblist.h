@@ -388,7 +388,8 @@ public:
   bool BeganTheDatabase();
   void CheckSeed(bool in_unicode);
   // One text's positive key words that are not joined elsewhere; false when the list has no
-  // statistics rows. A list none of whose rows entered is rejected (named in fComputeKWDBFiles).
+  // statistics rows or the database is finished (no tree). A list none of whose rows entered is
+  // rejected (named in fComputeKWDBFiles).
   bool AddToDatabase(TKeyWordList& aList, const std::u16string& aFullFilename);
   // The tree's words in at least min_texts texts become entries; the tree is freed; the
   // associates are computed. False when there are no entries or no texts.
@@ -471,6 +472,8 @@ private:
   // Column 6: the related clusters, or the first eight associates worthy of display.
   std::u16string ClustersOrAssociatesText(const TKWDBEntry& e) const;
   void InvalidateWordIndex() { fWordIndex.clear(); }
+  // The showing list emptied: its word numbers belong to the word table being replaced.
+  void ForgetShownAssociates();
 
   // How the word column shows: 0 alphabetically, 1 reversed (a click then sorts reversed).
   static constexpr int32_t kWordShownReversed = 1;

@@ -149,12 +149,30 @@ bool T_WholeKeywordsHolder::MergeWith(TCorvaneholder& Another, const std::string
   auto* other = dynamic_cast<T_WholeKeywordsHolder*>(&Another);
   if (!other) return false;
   if (!fKWList->MergeWith(*other->fKWList)) return false;
+  // The database shares the statistics: a database merge that fails (a stop) gives them back
+  // as they were.
+  TMemoryStream statsBefore;
+  const bool statsKept = fKWList->KWStats().SaveToStream(statsBefore);
   if (!fKWList->KWStats().MergeWith(other->fKWList->KWStats())) return false;
   if (!fKWLinks->MergeWith(*other->fKWLinks) || !fClusterList->MergeWith(*other->fClusterList)) return false;
-  if (!fPlots->MergeWith(*other->fPlots) || !fKWDBList->MergeWith(*other->fKWDBList)) return false;
+  if (!fPlots->MergeWith(*other->fPlots)) return false;
+  if (!fKWDBList->MergeWith(*other->fKWDBList)) {
+    if (statsKept && statsBefore.Seek(0)) {
+      // A read gives up on a stop; this one must not.
+      const uint8_t stop = GetPanicState();
+      SetPanicState(kRunOn);
+      fKWList->KWStats().ReadFromStream(statsBefore);
+      SetPanicState(stop);
+    }
+    return false;
+  }
   if (MainFile.ListType() == kListKWDatabase) {
     fKWDBList->ComputeRelatedClusters();
     fKWDBList->ComputeAllAssociates(fKWList->KWStats().Count());
+    // The associates' computation switches the clusters off; the merged ones are shown, as
+    // they are once the file is read back.
+    using D = TKeyWord_Database_settings;
+    fKWDBList->KWDBSettings().Set(D::related_clusters_shown, fKWDBList->KWDBSettings().Get(D::related_cluster_count) > 0);
   }
   return TCorvaneholder::MergeWith(Another, AnothersFilename);
 }

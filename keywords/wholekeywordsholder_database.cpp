@@ -42,11 +42,12 @@ struct T_WholeKeywordsHolder::TDatabaseRun {
 };
 
 std::unique_ptr<T_WholeKeywordsHolder> T_WholeKeywordsHolder::NewKeyWordsDocument() const {
-  // A fresh document resets the stop state; the run's stop must survive it.
+  // A fresh document resets the stop state and the views' busy flag; the run's must survive it.
   const uint8_t stop = GetPanicState();
   auto doc = std::make_unique<T_WholeKeywordsHolder>(fOnGetCentreOfMainForm, fOnMainListEntriesKnown, fOnDudFile,
                                                      kListKeyWords, Using_Stoplist, Using_Lemmalist, nullptr, nullptr);
   SetPanicState(stop);
+  Global_Busy_Dont_Show_Data = true;
   return doc;
 }
 
@@ -92,6 +93,7 @@ void T_WholeKeywordsHolder::ReadKWListForDatabase(const std::string& name) {
   if (std::error_code ec; fs::is_regular_file(name, ec)) {
     TQuietRead quiet;
     read = doc->ReadWholeFromFile(name, kToolKeyWords).read_ok && doc->MainFile.ListType() == kListKeyWords;
+    Global_Busy_Dont_Show_Data = true;  // the read clears it
   }
   // A file that cannot be read is named among the rejected files.
   if (!read) {
@@ -141,6 +143,7 @@ void T_WholeKeywordsHolder::ReadZippedKWListsForDatabase(const std::string& arch
       } catch (...) {
         read = false;
       }
+      Global_Busy_Dont_Show_Data = true;  // the read clears it
     }
     if (!read) {
       fKWDBList->AddRejectedFile(fDatabaseRun->currentName);

@@ -263,6 +263,11 @@ TEST_F(TKWDBListTest, NumbersReadFromAFileAreChecked) {
       {"text number 0", [](TKWDB_entry_rec& d) { d.KWDB_file_numbers_1Based = {0, 1}; }},
       {"texts out of order", [](TKWDB_entry_rec& d) { d.KWDB_file_numbers_1Based = {2, 1}; }},
   };
+  // More texts claimed than the statistics hold, with a text number among them.
+  doc->KWDBList().database_total_text_files = 9;
+  cat.data.KWDB_file_numbers_1Based = {1, 9};
+  EXPECT_FALSE(ReadFromBytes(*NewDocument(), saved())) << "total above the statistics";
+  doc->KWDBList().database_total_text_files = 2;
   for (const auto& c : cases) {
     cat.data = good;
     c.spoil(cat.data);
@@ -351,6 +356,122 @@ TEST_F(TKWDBListTest, AStoppedMergeLeavesTheDatabaseAsItWas) {
   SetPanicState(kRunOn);
   EXPECT_EQ(mine->KWDBList().At(0)->data, before);
   EXPECT_EQ(mine->KWDBList().BaseWords.size(), 1u);
+}
+
+TEST_F(TKWDBListTest, AMergedDatabaseKeepsItsTextsInOrderAndReadsBack) {
+  const auto a1 = WriteKws("a1", {{u"CAT", 5}});
+  const auto a2 = WriteKws("a2", {{u"CAT", 2}, {u"EEL", 1}});
+  const auto b1 = WriteKws("b1", {{u"CAT", 4}, {u"EEL", 4}});
+  auto mine = Database({a1, a2});
+  // a2 is in both: EEL, only a key key word of the other database, keeps its texts in order.
+  auto theirs = Database({b1, a2});
+  ASSERT_TRUE(mine->MergeWith(*theirs, "theirs.kdb"));
+  const TKWDBList& db = mine->KWDBList();
+  const TKWDBEntry* eel = EntryOf(db, u"EEL");
+  ASSERT_NE(eel, nullptr);
+  EXPECT_EQ(eel->data.KWDB_file_numbers_1Based, (std::vector<int32_t>{2, 3}));
+  EXPECT_EQ(eel->data.KW_freqs_0Based, (std::vector<int32_t>{1, 4}));
+  EXPECT_EQ(eel->data.n_files, 2);
+  ASSERT_TRUE(mine->SaveToFile((fDir / "merged.kdb").string(), 0, 0, 0)) << mine->LastError();
+  auto back = NewDocument();
+  ASSERT_TRUE(back->ReadWholeFromFile((fDir / "merged.kdb").string(), kToolKeyWords).read_ok);
+  EXPECT_EQ(T_WholeKeywordsHolder::GridAsTabbedLines(back->KWDBList()),
+            T_WholeKeywordsHolder::GridAsTabbedLines(mine->KWDBList()));
+
+  // Two texts of one name become one row; the word's frequencies there add up.
+  const auto x1 = WriteKws("x", {{u"FOX", 2}});
+  auto twice = Database({x1, x1});
+  auto other = Database({a1, a2});
+  ASSERT_TRUE(other->MergeWith(*twice, "twice.kdb"));
+  const TKWDBEntry* fox = EntryOf(other->KWDBList(), u"FOX");
+  ASSERT_NE(fox, nullptr);
+  EXPECT_EQ(fox->data.KWDB_file_numbers_1Based, (std::vector<int32_t>{3}));
+  EXPECT_EQ(fox->data.overall_tokenfreq, 4);
+  ASSERT_TRUE(other->SaveToFile((fDir / "twice.kdb").string(), 0, 0, 0));
+  EXPECT_TRUE(NewDocument()->ReadWholeFromFile((fDir / "twice.kdb").string(), kToolKeyWords).read_ok);
+}
+
+TEST_F(TKWDBListTest, AStopInADocumentMergeGivesTheStatisticsBack) {
+  const auto a1 = WriteKws("a1", {{u"CAT", 5}});
+  const auto a2 = WriteKws("a2", {{u"CAT", 2}});
+  const auto b1 = WriteKws("b1", {{u"CAT", 4}});
+  const auto b2 = WriteKws("b2", {{u"CAT", 3}});
+  auto mine = Database({a1, a2});
+  auto theirs = Database({b1, b2});
+  T_WholeKeywordsHolder* m = mine.get();
+  SetYieldInterval(0);
+  SetYieldHook([m]() {
+    if (m->KWs().KWStats().Count() == 4) SetPanicState(kStopNow);
+  });
+  const bool merged = mine->MergeWith(*theirs, "theirs.kdb");
+  SetYieldHook({});
+  SetYieldInterval(20);
+  SetPanicState(kRunOn);
+  ASSERT_FALSE(merged);
+  EXPECT_EQ(mine->KWs().KWStats().Count(), 2);
+  EXPECT_EQ(mine->KWDBList().database_total_text_files, 2);
+  EXPECT_EQ(mine->KWDBList().At(0)->data.n_files, 2);
+}
+
+TEST_F(TKWDBListTest, MergedRelatedClustersAreShown) {
+  const auto a1 = WriteKws("a1", {{u"CAT", 5}, {u"CAT FOOD", 2}});
+  const auto a2 = WriteKws("a2", {{u"CAT", 2}, {u"CAT FOOD", 1}});
+  auto mine = Database({a1, a2});
+  auto theirs = Database({a1, a2});
+  ASSERT_TRUE(mine->MergeWith(*theirs, "theirs.kdb"));
+  EXPECT_GT(mine->KWDBList().KWDBSettings().Get(D::related_cluster_count), 0);
+  EXPECT_TRUE(mine->KWDBList().KWDBSettings().Get(D::related_clusters_shown));
+}
+
+TEST_F(TKWDBListTest, TheViewsStayBusyWhileTheDatabaseIsBuilt) {
+  const auto t1 = WriteKws("t1", {{u"CAT", 5}});
+  const auto t2 = WriteKws("t2", {{u"CAT", 2}});
+  auto doc = NewDocument(kListKWDatabase);
+  bool seenIdle = false;
+  int32_t seen = 0;
+  SetYieldInterval(0);
+  SetYieldHook([&]() {
+    ++seen;
+    if (!Global_Busy_Dont_Show_Data) seenIdle = true;
+  });
+  EXPECT_TRUE(doc->ComputeKWDatabase({t1, t2}));
+  SetYieldHook({});
+  SetYieldInterval(20);
+  EXPECT_GT(seen, 0);
+  EXPECT_FALSE(seenIdle);
+  EXPECT_FALSE(Global_Busy_Dont_Show_Data);
+}
+
+TEST_F(TKWDBListTest, SavingKeepsTheProgressReportersHiddenState) {
+  const auto t1 = WriteKws("t1", {{u"CAT", 5}});
+  const auto t2 = WriteKws("t2", {{u"CAT", 2}});
+  auto doc = Database({t1, t2});
+  for (const bool hidden : {true, false}) {
+    ProgressClass().SetHidden(hidden);
+    TMemoryStream s;
+    ASSERT_TRUE(doc->KWDBList().SaveToStream(s));
+    EXPECT_EQ(ProgressClass().Hidden(), hidden);
+    ASSERT_TRUE(s.Seek(0));
+    ASSERT_TRUE(NewDocument(kListKWDatabase)->KWDBList().ReadFromStream(s));
+    EXPECT_EQ(ProgressClass().Hidden(), hidden);
+  }
+  ProgressClass().SetHidden(false);
+}
+
+TEST_F(TKWDBListTest, ASecondComputationForgetsTheAssociatesShown) {
+  const auto t1 = WriteKws("t1", {{u"CAT", 5}, {u"DOG", 1}});
+  const auto t2 = WriteKws("t2", {{u"CAT", 2}, {u"DOG", 3}});
+  D d = GetKeywordsDatabaseSettings();
+  d.Set(D::min_associate_texts, 0);
+  d.Set(D::min_associate_strength, -1e9f);
+  SetKeywordsDatabaseSettings(d);
+  auto doc = Database({t1, t2});
+  TKWDBList& db = doc->KWDBList();
+  ASSERT_GT(db.FillAListOfAssociatesOf_KKWDnumber(0), 0);
+  ASSERT_TRUE(doc->ComputeKWDatabase({t1, t2}));
+  EXPECT_EQ(db.ShowingAssociatesList().Count(), 0);
+  EXPECT_EQ(db.ShowingAssociatesList().Base_KWDB_entry_rec.base_word_entry_number, -1);
+  EXPECT_FALSE(db.AddToDatabase(NewDocument()->KWs(), u"late.kws"));  // finished: no tree
 }
 
 TEST_F(TKWDBListTest, ExportListsTextsWordsAndPairs) {
