@@ -18,6 +18,7 @@
 #include "foundation/gridheaderlist.h"
 #include "foundation/notes.h"
 #include "foundation/progress_class.h"
+#include "foundation/rtf_text.h"
 #include "platform/runtime/fileheader.h"
 #include "platform/runtime/records.h"
 #include "platform/runtime/streams.h"
@@ -301,6 +302,33 @@ public:
   static void SetDefaultColumnsVisible(TGridHeaderList& headings);
   // Shows that the file could not be read.
   static void DudTextFile(const TChosenFileDetailsFullRec& D);
+
+  // ---- list exports
+  // Each writes the rows and columns that CheckExportSettings chooses (the heading row first),
+  // cell by cell through the list's exporters, and saves atomically. False (the reason shown,
+  // and an old file left as it was) for an empty list, no column to export, a stop, a list too
+  // large for the form, or a failed write.
+  // Tab-separated lines, UTF-16LE with a byte-order mark, "\r\n" between lines.
+  bool SaveListAsTXT(TCVBaseLemmaMatchCapableList& aList, const std::string& fname);
+  // An XML document in UTF-8 with a byte-order mark: the "Corvane Tools" and list-type roots,
+  // one "RowN" element per row (N its grid row, 0 the headings) holding one element per cell.
+  bool SaveListAsXML(TCVBaseLemmaMatchCapableList& aList, const std::string& fname);
+  // Rich text: the caption, the list type and the open file in 12 points, then a paragraph per
+  // row; RTFEdit keeps what was written (the window shows it).
+  bool SaveListAsRTF(TCVBaseLemmaMatchCapableList& aList, const std::string& fname, TRTFText& RTFEdit);
+  bool SaveListAsRTF(TCVBaseLemmaMatchCapableList& aList, const std::string& fname);
+  // A workbook: the title and column totals above, the headings and rows below, plot positions
+  // and time lines on sheets of their own. The workbook stays open after a success (the caller
+  // closes it with DoCloseAnExcelfile) and is closed after a failure.
+  bool SaveListAsExcel(TCVBaseLemmaMatchCapableList& aList, const std::string& fname);
+  // Starts a workbook with the list's formats, its title and its column totals; ExcelHeaderRows
+  // := the column-total rows + 3. False when the workbook cannot be started or written.
+  bool StartAndDefineHeaderExcelFile(TCVBaseLemmaMatchCapableList& aList);
+  // A grid cell of a statistics list shown as a list of files (row 0 the headings, rows 1 to the
+  // count the texts): the full file name, its textual date (in fValue) and its file status. An
+  // empty cell while data are not to be shown, for a list that is no statistics list, or past
+  // the rows.
+  TGrid_data_rec AStatsFilenameDataRec(TCVBaseLemmaMatchCapableList* aList, int32_t TheCol, int32_t TheRow) const;
 
   // The reason of the last failed whole-file read or save ("" after a success).
   const std::string& LastError() const { return fLastError; }

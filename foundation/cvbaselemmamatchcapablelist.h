@@ -11,8 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/cell_export.h"
 #include "foundation/cvbasedataclass.h"
 #include "foundation/progress_class.h"
+#include "foundation/rtf_text.h"
+#include "platform/excel/excelutils.h"
 #include "platform/search/searchworditems.h"
 #include "platform/settings/settingsrecords.h"
 
@@ -76,6 +79,14 @@ public:
   int32_t excel_header_int_format = 0;
   std::u16string excel_header_format_str = u"excelheader";
   int32_t ExcelHeaderRows = 0;
+  // The sheets of the open workbook that the list's export writes to (cleared when a workbook
+  // is started for the list): its plot-positions and time-line sheets (0 until made), and the
+  // sheet of each run of rows (the first, then those the rows spread onto).
+  int32_t excel_positions_sheet = 0;
+  int32_t excel_timeline_sheet = 0;
+  std::vector<int32_t> excel_main_sheets;
+  // Set while the list is being exported.
+  bool exporting = false;
   int32_t grid_number = 0;
   int32_t parse_compute_sort_column = 0;
   int32_t current_entry_loading = 0;
@@ -121,6 +132,53 @@ public:
   // Moves every entry of another list of the same kind here. When the checks fail nothing moves
   // and the answer is false.
   virtual bool MergeWith(TCVBaseLemmaMatchCapableList& Another);
+
+  // --- Cell export (one grid cell of the list as text, XML, RTF or a spreadsheet cell) ---
+  // The characters of a concordance line that an export keeps: the shared setting; when that is
+  // 0 and the data is not for the status bar, source_len.
+  int32_t ConcCharactersToExport(bool DataIsForStatusbar, int32_t source_len) const;
+  // A concordance cell cut at its node. fCentrePos is the node's offset in fText; with fStartPos
+  // below 2 each side keeps at most half the exported characters (next to the node), else the
+  // left context starts at fStartPos (counted from 1) and the outer blanks are trimmed.
+  TThreeSectionsOFConcLine ConcLinein3Sections(const TGrid_data_rec& dr) const;
+  std::u16string ExportedConcLineToTXT(const TGrid_data_rec& dr) const;
+  void ExportConcLineToRTF(const TGrid_data_rec& dr, TRTFText& RTFEdit) const;
+  // One word-wrapped rich-text cell of the active sheet (ThisCellRec counted from 0).
+  bool ExportConcLineToExcel(const TGrid_data_rec& dr, TColRowAndSheet ThisCellRec) const;
+  // One cell as tab-separated text: numbers and dates as text, the affixes, a concordance line
+  // whole; tabs and line ends become blanks so that the line keeps its fields.
+  std::u16string DoExportaCellToTXT(TGrid_data_rec data, int32_t ADataRow, int32_t ATrueColumn) const;
+  // One cell as an XML element named after its heading and column; numbers and dates as text,
+  // the content escaped and in double quotes.
+  std::u16string DoExportaCellToXML(TGrid_data_rec data, int32_t ADataRow, int32_t ATrueColumn) const;
+  // One cell appended to the rich text: heading rows (ADataRow <= 0) in 12 points in the heading
+  // colour, data rows in 10 points; a tab after each cell.
+  void DoExportaCellToRTF(TGrid_data_rec data, int32_t ADataRow, int32_t ATrueColumn, TRTFText& RTFEdit) const;
+  // One cell into the open workbook at ThisCellRec (counted from 0; its column the exported
+  // column). Plot and time-line cells also go to a second sheet, made the first time. False when
+  // a cell cannot be written (ExcelLastError tells why).
+  bool DoExportaCellToExcel(TColRowAndSheet ThisCellRec, const TGrid_data_rec& data, int32_t ADataRow,
+                            int32_t ATrueColumn);
+  // The cell of previous's column in the row after ARow, moved on to a further sheet when ARow
+  // lies past the end of a sheet (ARow counts over all sheets).
+  TColRowAndSheet ExcelFileCell(int32_t ARow, TColRowAndSheet previous) const;
+  // Defines the heading formats and one format (and width) per exported column in the open
+  // workbook; false when no workbook is open.
+  bool DefineExcelFormats();
+  // Makes the sheet of a run of rows (0 the first) the active one, adding it when the rows have
+  // just spread onto it; false when it cannot be made.
+  bool ActivateExcelMainSheet(int32_t index);
+  // Forgets the sheets of an earlier workbook.
+  void ClearExcelSheets();
+  // The true columns that the holder exports, in heading order (at most the spreadsheet's width).
+  std::vector<int32_t> ExportedTrueColumns() const;
+  // The node's offset in a concordance cell (a concordance's sort-and-tag list may know better).
+  virtual int32_t ExportCentrePosition(const TGrid_data_rec& dr) const { return dr.fCentrePos; }
+  // Rows of column totals above the data, and the total cell of a column in one of them (1..).
+  virtual int32_t ColumnTotalRows() const { return 0; }
+  virtual void GetColumnTotalDataForGrid(int32_t column, int32_t totalRow, TGrid_data_rec& cell);
+  // The running words of each period of a time line (as many as TimeLineDataDateHeaders).
+  virtual std::vector<int64_t> TimeLineDataWordCounts() const { return {}; }
 
   // Match pass for a menu tag; answers the number of entries found.
   int32_t CheckMatches(int32_t ATag);
