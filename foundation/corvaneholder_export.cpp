@@ -67,16 +67,6 @@ std::vector<int32_t> ExportedDataRows(const TCVBaseHolder& holder, const TCVBase
   return rows;
 }
 
-std::string Utf16LEWithBOM(std::u16string_view text) {
-  std::string bytes = "\xFF\xFE";
-  bytes.reserve(2 + 2 * text.size());
-  for (char16_t c : text) {
-    bytes += static_cast<char>(c & 0xFF);
-    bytes += static_cast<char>(c >> 8);
-  }
-  return bytes;
-}
-
 // What the export walk needs from the holder: the choices, the reason of a failure.
 class TListExport {
 public:

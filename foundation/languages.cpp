@@ -236,15 +236,9 @@ bool TLinguaCorvane::LoadedFromFile(const std::string& filename) {
 bool TLinguaCorvane::SavedToFile(const std::string& filename) const {
   std::vector<std::u16string> lines;
   for (const auto& item : fItems) item->SavedToText(lines);
-  std::u16string text = u"\xFEFF";
+  std::u16string text;
   for (const std::u16string& line : lines) text += line + u"\r\n";
-  std::vector<uint8_t> bytes;
-  bytes.reserve(text.size() * 2);
-  for (char16_t c : text) {
-    bytes.push_back(static_cast<uint8_t>(c & 0xFF));
-    bytes.push_back(static_cast<uint8_t>(c >> 8));
-  }
-  return AtomicWriteFile(filename, bytes.data(), bytes.size()).Ok();
+  return AtomicWriteUTF16Text(filename, text).Ok();
 }
 
 TLinguaCorvane& GlobalLanguages() {

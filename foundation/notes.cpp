@@ -290,13 +290,8 @@ bool TCorvaneholder::CopyFilenamesInfoToNotepad(const TStringsWithObjects& TextF
   files.reserve(TextFiles.size());
   for (const TStringAndObject& f : TextFiles) files.push_back({U8(f.fText), f.fObject != 0});
   const std::u16string text = FileInfoText(files);
-  std::string bytes = "\xFF\xFE";
-  for (char16_t c : text) {
-    bytes += static_cast<char>(c & 0xFF);
-    bytes += static_cast<char>(c >> 8);
-  }
   const std::string name = FileInfoFilename();
-  if (TStatus st = AtomicWriteFile(name, bytes.data(), bytes.size()); !st) return Failed(st.Message());
+  if (TStatus st = AtomicWriteUTF16Text(name, text); !st) return Failed(st.Message());
   if (TStatus st = TryToEdit(name, GetDefaultFolder(current_tool_var)); !st) AddToLogFile(st.Message());
   return true;
 }

@@ -178,12 +178,7 @@ bool LogSourceTextModification(std::u16string_view category, const std::string& 
   line += u'\t';
   if (!log.empty() && log.back() != u'\n') log += u"\r\n";
   log += line + u"\r\n";
-  std::string out = "\xFF\xFE";
-  for (char16_t c : log) {
-    out.push_back(static_cast<char>(c & 0xFF));
-    out.push_back(static_cast<char>(c >> 8));
-  }
-  return WriteBytes(gLogFilename, out);
+  return AtomicWriteUTF16Text(gLogFilename, log).Ok();
 }
 
 }  // namespace corvane

@@ -627,15 +627,9 @@ bool TKWDBList::ExportAsText(const std::string& fname) {
     }
     lines.push_back(std::move(pairs));
   }
-  std::u16string text = u"\xFEFF";
+  std::u16string text;
   for (const std::u16string& line : lines) text += line + u"\r\n";
-  std::vector<uint8_t> bytes;
-  bytes.reserve(text.size() * 2);
-  for (char16_t c : text) {
-    bytes.push_back(static_cast<uint8_t>(c & 0xFF));
-    bytes.push_back(static_cast<uint8_t>(c >> 8));
-  }
-  return AtomicWriteFile(fname, bytes.data(), bytes.size()).Ok();
+  return AtomicWriteUTF16Text(fname, text).Ok();
 }
 
 }  // namespace corvane

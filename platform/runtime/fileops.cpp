@@ -65,4 +65,19 @@ TStatus AtomicWriteFile(const std::string& path, const void* data, size_t n, uns
   return {};
 }
 
+std::string Utf16LEWithBOM(std::u16string_view text) {
+  std::string bytes = "\xFF\xFE";
+  bytes.reserve(2 + 2 * text.size());
+  for (char16_t c : text) {
+    bytes += static_cast<char>(c & 0xFF);
+    bytes += static_cast<char>(c >> 8);
+  }
+  return bytes;
+}
+
+TStatus AtomicWriteUTF16Text(const std::string& path, std::u16string_view text, unsigned mode) {
+  const std::string bytes = Utf16LEWithBOM(text);
+  return AtomicWriteFile(path, bytes.data(), bytes.size(), mode);
+}
+
 }  // namespace corvane

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 
 #include "platform/runtime/result.h"
@@ -28,6 +29,9 @@ TFileOps* SetFileOps(TFileOps* ops);  // returns the previous; nullptr restores 
 
 // Writes the bytes to a temporary file in the same folder, syncs it and renames it over path.
 TStatus AtomicWriteFile(const std::string& path, const void* data, size_t n, unsigned mode = 0644);
+// The text as UTF-16 little-endian with a byte-order mark, and the same written atomically.
+std::string Utf16LEWithBOM(std::u16string_view text);
+TStatus AtomicWriteUTF16Text(const std::string& path, std::u16string_view text, unsigned mode = 0644);
 
 // A fresh name beside path for a temporary file: "<path>.tmp-<pid>-<counter>".
 std::string TempNameBeside(const std::string& path);
