@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "foundation/chosen_file_rec.h"
 #include "foundation/chosen_zip.h"
 #include "platform/lemmatiser/lemmatiser.h"
@@ -51,19 +53,38 @@ bool IsZip(const std::string& path) {
   return ext == ".zip";
 }
 
-TChosenFileDetailsFullRec PlainFile(const std::string& path) {
-  const fs::path p = fs::absolute(path).lexically_normal();
+// The file's identity (device and inode), 0 when it cannot be looked at.
+struct TFileId {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  bool known = false;
+  bool operator==(const TFileId& o) const { return known && o.known && dev == o.dev && ino == o.ino; }
+};
+
+TFileId FileId(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return {st.st_dev, st.st_ino, true};
+}
+
+// A plain text of the run, with its identity; one look at the file. The working folder is looked
+// up once by the caller (fs::absolute would ask for it for every text).
+TChosenFileDetailsFullRec PlainFile(const fs::path& cwd, const std::string& path, TFileId* id = nullptr) {
+  const fs::path given(path);
+  const fs::path p = (given.is_absolute() ? given : cwd / given).lexically_normal();
   TChosenFileDetailsFullRec r;
   r.folder = p.parent_path().string();
   r.short_name = p.filename().string();
-  std::error_code ec;
-  const auto size = fs::file_size(p, ec);
-  r.size = ec ? 0 : static_cast<int64_t>(size);
+  struct stat st {};
+  const bool seen = ::stat(p.c_str(), &st) == 0;
+  r.size = seen && S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_size) : 0;
+  if (id) *id = seen ? TFileId{st.st_dev, st.st_ino, true} : TFileId{};
   return r;
 }
 
 // The texts of one argument, in name order; false with a message when it cannot be listed.
-bool AddTexts(const std::string& arg, std::vector<TChosenFileDetailsFullRec>& out, std::string& error) {
+bool AddTexts(const fs::path& cwd, const std::string& arg, std::vector<TChosenFileDetailsFullRec>& out,
+              std::vector<TFileId>& ids, std::string& error) {
   std::error_code ec;
   if (fs::is_directory(arg, ec)) {
     std::vector<std::string> files;
@@ -77,7 +98,9 @@ bool AddTexts(const std::string& arg, std::vector<TChosenFileDetailsFullRec>& ou
       return false;
     }
     std::sort(files.begin(), files.end());
-    for (const auto& f : files) out.push_back(PlainFile(f));
+    for (const auto& f : files) {
+      out.push_back(PlainFile(cwd, f, &ids.emplace_back()));
+    }
     return true;
   }
   if (!fs::is_regular_file(arg, ec)) {
@@ -85,7 +108,7 @@ bool AddTexts(const std::string& arg, std::vector<TChosenFileDetailsFullRec>& ou
     return false;
   }
   if (!IsZip(arg)) {
-    out.push_back(PlainFile(arg));
+    out.push_back(PlainFile(cwd, arg, &ids.emplace_back()));
     return true;
   }
   const std::string archive = fs::absolute(arg).lexically_normal().string();
@@ -104,6 +127,7 @@ bool AddTexts(const std::string& arg, std::vector<TChosenFileDetailsFullRec>& ou
     r.size = m.size;
     r.contents_kind = kContentsZipEntry;
     out.push_back(std::move(r));
+    ids.emplace_back();
   }
   return true;
 }
@@ -195,17 +219,20 @@ int RunWordlistCommand(int argc, char** argv) {
     return 2;
   }
   std::vector<TChosenFileDetailsFullRec> files;
+  std::vector<TFileId> ids;  // per text; unknown for zip entries
+  std::error_code ec;
+  const fs::path cwd = fs::current_path(ec);
   for (const auto& in : inputs) {
     std::string error;
-    if (!AddTexts(in, files, error)) {
+    if (!AddTexts(cwd, in, files, ids, error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 1;
     }
   }
   // The texts are only read: the list never goes over one of them.
-  std::error_code ec;
-  for (const auto& f : files)
-    if (f.zip_entry == 0 && fs::equivalent(f.FullFilename(), output, ec)) {
+  const TFileId outputId = FileId(output);
+  for (size_t i = 0; i < files.size(); ++i)
+    if (files[i].zip_entry == 0 && ids[i] == outputId) {
       std::fprintf(stderr, "corvane-kw wordlist: the output file \"%s\" is one of the texts\n", output.c_str());
       return 2;
     }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <utility>
 
 #include "foundation/html_entities.h"
 #include "platform/runtime/bareassemb.h"
@@ -121,6 +122,15 @@ TBufferProcessor::~TBufferProcessor() {
   }
 }
 
+void TBufferProcessor::Yield() {
+  if (fPreparingAhead) ++fYieldsOwed;
+  else MyYieldProcess();
+}
+
+int32_t TBufferProcessor::TakeYieldsOwed() { return std::exchange(fYieldsOwed, 0); }
+
+int32_t TBufferProcessor::TakeHeaderCutsOwed() { return std::exchange(fHeaderCutsOwed, 0); }
+
 bool TBufferProcessor::MakingWordList() const {
   return fThis_List == kListWordList || current_tool_var == kToolWordList;
 }
@@ -136,8 +146,14 @@ void TBufferProcessor::SetKnownEncoding(const TEncodingGuess& g) {
 
 bool TBufferProcessor::ReadAndProcess(int32_t fnum) {
   fFailureMessage.clear();
-  fStream = std::make_unique<TMyMemoryStream>(this, fone_data_to_process, &StartReadingFrom, SpareBufferSize,
-                                              fReadTheWholeFile, fMaxZipEntryBytes);
+  // The stream the set-up measured, when it was made for the same reading.
+  if (fMeasuredStream && fMeasuredWhole == fReadTheWholeFile && fMeasuredSpare == SpareBufferSize &&
+      fMeasuredMaxZip == fMaxZipEntryBytes)
+    fStream = std::move(fMeasuredStream);
+  else
+    fStream = std::make_unique<TMyMemoryStream>(this, fone_data_to_process, &StartReadingFrom, SpareBufferSize,
+                                                fReadTheWholeFile, fMaxZipEntryBytes);
+  fMeasuredStream.reset();
   if (global_keeping_log) AddToLogFile("TEXT FILE = " + fFullFilename);
   if (TStatus ok = fStream->MeasureFile(fChunkSize); !ok) {
     fFailureMessage = ok.Message();
@@ -169,29 +185,33 @@ bool TBufferProcessor::ReadAndProcess(int32_t fnum) {
 }
 
 bool TBufferProcessor::ProcessChunk(int32_t chunknum, int32_t filenum) {
-  MyYieldProcess();
+  Yield();
   bool result = false;
   const char* step = "loading";
   try {
+    fChunkPrepared = false;
     bool ok = PrepareChunk(chunknum);
     if (ok && fTagHandler) fTagHandler->SetFileBytePos(fChunkStart);
     step = "pre-processing";
     ok = ok && PreProcessing(fStream->fReadThisChunk, chunknum, fChunksToDo);
-    result = ok;
+    fChunkPrepared = result = ok;
     if (ok && FileHandledInfo.unwanted != kWantedNotMet) {
-      MyYieldProcess();
+      Yield();
       // Jump positions are file offsets: a chunk that ends before the first one is not handed
       // on; the engine gets the jump relative to the chunk's start.
       const int64_t jump = fone_data_to_process.FirstJumpPosition();
-      Global_LowestJumpTo = jump > 0 ? std::max<int64_t>(0, jump - fChunkStart) : 0;
+      fLowestJumpTo = jump > 0 ? std::max<int64_t>(0, jump - fChunkStart) : 0;
+      if (!fPreparingAhead) Global_LowestJumpTo = fLowestJumpTo;
       const int64_t chunk_end = fReadTheWholeFile ? fStream->Last_chunk_ended_at : fChunkStart + fStream->fReadThisChunk;
       step = "handing the chunk on";
       if (jump <= 0 || chunk_end >= jump) result = ProcessAChunkOfFile(filenum, chunknum, fChunksToDo);
     }
   } catch (const std::bad_alloc&) {
+    fNeedsRunThread = fPreparingAhead;  // memory may be had on the run's thread
     fFailureMessage = FormatResource(R::CVCantReadFile, fFullFilename) + " Memory ran out while " + step + " it.";
     result = false;
   } catch (const std::exception& e) {
+    fNeedsRunThread = fPreparingAhead;
     fFailureMessage = FormatResource(R::CVCantReadFile, fFullFilename) + " " + e.what() + " (while " + step + " it).";
     result = false;
   }
@@ -241,6 +261,10 @@ bool TBufferProcessor::PrepareChunk([[maybe_unused]] int32_t chunknum) {
     if (!got) return fail(got.Message());
     if (TStatus ok = DetectEncoding(s.Bytes(), got.Value(), static_cast<int64_t>(got.Value()) < size); !ok)
       return fail(ok.Message());
+    if (fPreparingAhead && FileHandledInfo.html) {
+      fNeedsRunThread = true;
+      return fail(FormatResource(R::CVCantReadFile, fFullFilename) + " It is to be read on the run's thread.");
+    }
   }
   const int64_t mark = static_cast<int64_t>(fEncoding.mark_size);
   const int64_t from = fReadTheWholeFile ? s.Last_chunk_ended_at : std::max((StartReadingFrom / 256) * 256, mark);

@@ -152,6 +152,24 @@ public:
   // outlive the processor.
   void SetSetupSettings(const TBufferSetupSettings* settings) { fSetupSettings = settings; }
 
+  // ---- preparing a text on a thread of its own (the run's thread hands it on later)
+  // While on, the processor calls no yield hook and writes no run state: yields and header cuts
+  // are counted for the run's thread to make (TakeYieldsOwed, TakeHeaderCutsOwed), the jump
+  // position of a chunk is only kept (LowestJumpTo), and an HTML text is refused
+  // (NeedsRunThread), as its entities may first have to be loaded from the user's folder.
+  void SetPreparingAhead(bool on) { fPreparingAhead = on; }
+  bool PreparingAhead() const { return fPreparingAhead; }
+  // The yield hook, or one more yield owed while preparing ahead.
+  void Yield();
+  int32_t TakeYieldsOwed();
+  int32_t TakeHeaderCutsOwed();
+  // The jump position handed to the engine with the last chunk (Global_LowestJumpTo).
+  int64_t LowestJumpTo() const { return fLowestJumpTo; }
+  // A text prepared ahead that must be read on the run's thread after all.
+  bool NeedsRunThread() const { return fNeedsRunThread; }
+  // Whether the last chunk was loaded and pre-processed.
+  bool ChunkPrepared() const { return fChunkPrepared; }
+
   // ---- properties
   char16_t* Buffer() { return fBuffer; }
   const char16_t* Buffer() const { return fBuffer; }
@@ -271,6 +289,18 @@ private:
   std::vector<char16_t> fWindow;
   std::vector<TCharKind> fWindowKinds;
   std::vector<char16_t> fScratch;
+  // The stream SetupTheBuffer measured, kept for ReadAndProcess (the file is opened once), with
+  // the reading settings it was made for.
+  std::unique_ptr<TMyMemoryStream> fMeasuredStream;
+  bool fMeasuredWhole = true;
+  int32_t fMeasuredSpare = 0;
+  int64_t fMeasuredMaxZip = 0;
+  bool fPreparingAhead = false;
+  bool fNeedsRunThread = false;
+  bool fChunkPrepared = false;
+  int32_t fYieldsOwed = 0;
+  int32_t fHeaderCutsOwed = 0;
+  int64_t fLowestJumpTo = 0;
 };
 
 }  // namespace corvane

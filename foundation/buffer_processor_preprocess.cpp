@@ -133,9 +133,14 @@ TBufferSetupSettings TBufferSetupSettings::Read() {
 bool TBufferProcessor::SetupTheBuffer() {
   fFailureMessage.clear();
   file_analysed = false;
-  TMyMemoryStream measure(this, fone_data_to_process, &StartReadingFrom, SpareBufferSize, fReadTheWholeFile,
-                          fMaxZipEntryBytes);
+  fMeasuredStream = std::make_unique<TMyMemoryStream>(this, fone_data_to_process, &StartReadingFrom, SpareBufferSize,
+                                                      fReadTheWholeFile, fMaxZipEntryBytes);
+  fMeasuredWhole = fReadTheWholeFile;
+  fMeasuredSpare = SpareBufferSize;
+  fMeasuredMaxZip = fMaxZipEntryBytes;
+  TMyMemoryStream& measure = *fMeasuredStream;
   if (TStatus ok = measure.MeasureFile(fChunkSize); !ok) {
+    fMeasuredStream.reset();
     fFailureMessage = ok.Message();
     if (global_keeping_log) AddToLogFile("SetupTheBuffer failed: " + fFailureMessage);
     return false;
@@ -144,6 +149,7 @@ bool TBufferProcessor::SetupTheBuffer() {
   FileHandledInfo.file_size = measure.CompleteFileSize();
   file_analysed = true;
   if (FileHandledInfo.file_size == 0) {
+    fMeasuredStream.reset();
     fFailureMessage = "The text " + fFullFilename + " is empty.";
     if (global_keeping_log) AddToLogFile("SetupTheBuffer failed");
     return false;
@@ -267,7 +273,7 @@ void TBufferProcessor::MarkClusterTags(std::u16string_view tag) {
 
 bool TBufferProcessor::DoPreTagPreProcessing(int32_t chunknum) {
   fHeaderLengthInChars = 0;
-  MyYieldProcess();
+  Yield();
   char16_t* text = fBuffer;
   TCharKind* kinds = fwchar_kinds.data();
   const size_t n = ValidBufferCharacters();
@@ -295,7 +301,8 @@ bool TBufferProcessor::DoPreTagPreProcessing(int32_t chunknum) {
     } else {
       cut = CutHeader();
     }
-    if (cut) IncTimesEndOfTextHeaderCut();
+    if (cut && fPreparingAhead) ++fHeaderCutsOwed;
+    else if (cut) IncTimesEndOfTextHeaderCut();
   }
   if (fReadTheWholeFile || at_start) BlankHeaderInChunk();
   if (fMarking_Text_Elements && fTagHandler) fTagHandler->CheckBufferForTextMarkerTags(text, kinds, n, ftag_clearing_max);
@@ -322,7 +329,7 @@ bool TBufferProcessor::PreProcessing([[maybe_unused]] int64_t bytes_read, int32_
     if (Removing_IgnoreTags || Marking_IgnoreTags) {
       const TIgnore_tag_type& pairs = th->UnwantedTags();
       for (size_t i = 0; i < TTextsett_rec32::kIgnoreTagPairs && pairs[i] != 0; ++i) {
-        MyYieldProcess();
+        Yield();
         if (Removing_IgnoreTags)
           th->BlankUnwantedTags(pairs[i], pairs[i + 6], text, kinds, n, ftag_clearing_max);
         else
@@ -349,7 +356,7 @@ bool TBufferProcessor::PreProcessing([[maybe_unused]] int64_t bytes_read, int32_
 // ---- operations of the engines
 
 void TBufferProcessor::HandleAllowables() {
-  MyYieldProcess();
+  Yield();
   const size_t n = ValidBufferCharacters();
   TCharKind* kinds = fwchar_kinds.data();
   if (!fSplitNumbersAtSeparators) fSplitNumbersAtSeparators = GetTextSettings().View().Bool(kSplitNumbersAtSeparatorsAt);

@@ -4,12 +4,23 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "foundation/buffer_processor.h"
 #include "foundation/chosen_zip.h"
 #include "platform/runtime/logging.h"
 #include "platform/runtime/resources.h"
 #include "platform/runtime/yield.h"
 
 namespace corvane {
+namespace {
+
+// The owner's yield (counted while it prepares a text ahead), else the hook.
+void Yield(TBufferProcessor* owner) {
+  if (owner) owner->Yield();
+  else MyYieldProcess();
+}
+
+}  // namespace
+
 
 bool IsEncipheredText(const TChosenFileDetailsFullRec& rec) {
   const size_t dot = rec.short_name.rfind('.');
@@ -33,7 +44,7 @@ TMyMemoryStream::TMyMemoryStream(TBufferProcessor* owner, const TChosenFileDetai
       fMaxZipEntryBytes(std::max<int64_t>(0, max_zip_entry_bytes)) {}
 
 TStatus TMyMemoryStream::MeasureFile(size_t chunk_size) {
-  MyYieldProcess();
+  Yield(BufferProcessor);
   fMeasured = false;
   encrypted_stream = IsEncipheredText(fRec);
   if (encrypted_stream) {
@@ -85,7 +96,7 @@ TStatus TMyMemoryStream::LoadZipEntry() {
 }
 
 TResult<size_t> TMyMemoryStream::LoadFromAFile(int64_t from, size_t count) {
-  MyYieldProcess();
+  Yield(BufferProcessor);
   Clear();
   fGetChunkFrom = from;
   fReadThisChunk = 0;

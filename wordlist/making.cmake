@@ -4,14 +4,16 @@ target_sources(corvane_wordlist PRIVATE
   userwordfilter.cpp
   wordlistbufferprocessor.cpp
   wordlistmaker.cpp
+  wordlistpreparer.cpp
   wordlisttree.cpp)
-target_link_libraries(corvane_wordlist PRIVATE ${CMAKE_DL_LIBS})
+target_link_libraries(corvane_wordlist PRIVATE ${CMAKE_DL_LIBS} Threads::Threads)
 
 corvane_add_test(wordlist_making
   SOURCES
     tests/userwordfilter_test.cpp
     tests/wordlistmaker_batch_test.cpp
     tests/wordlistmaker_test.cpp
+    tests/wordlistpreparer_test.cpp
     tests/wordlisttree_test.cpp
   LIBS corvane::wordlist)
 

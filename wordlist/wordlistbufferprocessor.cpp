@@ -13,7 +13,34 @@ TWordlistBufferProcessor::TWordlistBufferProcessor(TWordlistTree* tree, const TT
                        text_settings.Get(TTextsett_rec32::RequirePrecomposed), list_type, file, tags, {}, {}),
       TheTree(tree) {}
 
+void TWordlistBufferProcessor::PrepareAheadInto(TPreparedText* into, bool case_sensitive) {
+  fAhead = into;
+  fAheadCaseSensitive = case_sensitive;
+  SetPreparingAhead(into != nullptr);
+}
+
 bool TWordlistBufferProcessor::ProcessAChunkOfFile(int32_t /*filenum*/, int32_t /*chunknum*/, int32_t /*chunksToDo*/) {
+  if (fAhead != nullptr) {
+    // The chunk as it would be counted; the run's thread checks for a stop again before counting.
+    if (StopRequested() || !fCutLowCase) {
+      fAheadCut = true;
+      return false;
+    }
+    if (*fCutLowCase) CutLowerCaseWords();
+    if (!fAheadCaseSensitive) Capitalise();
+    TPreparedChunk& c = fAhead->chunks.emplace_back();
+    c.yields = TakeYieldsOwed();
+    c.header_cuts = TakeHeaderCutsOwed();
+    c.handed_on = true;
+    c.jump = LowestJumpTo();
+    c.byte_pos = TagHandler() != nullptr ? TagHandler()->FileBytePos() : 0;
+    c.utf16 = FileHandledInfo.utf16;
+    c.text.assign(Buffer(), Buffer() + ValidBufferCharacters());
+    c.kinds.assign(Wchar_Kinds(), Wchar_Kinds() + ValidBufferCharacters());
+    c.markers = BufferDetails.Arr_OfTextMarkersFound;
+    fChunkKept = true;
+    return true;
+  }
   if (StopRequested() || TheTree == nullptr) return false;
   if (!fCutLowCase) fCutLowCase = GetCutLowCase();
   if (*fCutLowCase) CutLowerCaseWords();
@@ -21,6 +48,22 @@ bool TWordlistBufferProcessor::ProcessAChunkOfFile(int32_t /*filenum*/, int32_t 
   TheTree->SetArrayOfTagsFound(BufferDetails.Arr_OfTextMarkersFound);
   const int64_t bytePos = TagHandler() != nullptr ? TagHandler()->FileBytePos() : 0;
   return TheTree->Processed_Buffer(Buffer(), Wchar_Kinds(), ValidBufferCharacters(), bytePos, FileHandledInfo.utf16);
+}
+
+}  // namespace corvane
+
+namespace corvane {
+
+void TWordlistBufferProcessor::HandleTextStatsAtEndOfBuffer(int32_t /*thisChunk*/, int32_t /*TotalChunksOfFile*/) {
+  if (fAhead == nullptr) return;
+  // A chunk passed over still owes its yields, and one that failed ends the text.
+  if (!fChunkKept) {
+    TPreparedChunk& c = fAhead->chunks.emplace_back();
+    c.yields = TakeYieldsOwed();
+    c.header_cuts = TakeHeaderCutsOwed();
+    c.prepared = ChunkPrepared();
+  }
+  fChunkKept = false;
 }
 
 }  // namespace corvane

@@ -4,11 +4,39 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "foundation/buffer_processor.h"
 #include "wordlist/wordlisttree.h"
 
 namespace corvane {
+
+// A chunk of a text prepared ahead: what the run's thread does with it, in order.
+struct TPreparedChunk {
+  int32_t yields = 0;      // yields owed before it is handed on (or passed over)
+  int32_t header_cuts = 0; // header cuts to count
+  bool handed_on = false;  // counted in the tree; else passed over (unwanted, before the jump, failed)
+  bool prepared = true;    // loading and pre-processing succeeded
+  int64_t jump = 0;        // the jump position it is handed on with
+  int64_t byte_pos = 0;
+  bool utf16 = false;      // of its text's form, as the tree counts positions
+  std::vector<char16_t> text;   // upper-cased when the list ignores case
+  std::vector<TCharKind> kinds;
+  TTagsFoundArray markers{};
+};
+
+// A text prepared ahead by a processor in preparing mode; complete unless a stop or a refusal cut
+// the preparing short (the run's thread then reads the text itself).
+struct TPreparedText {
+  bool complete = false;
+  bool set_up = false;   // SetupTheBuffer answered true
+  bool read = false;     // ReadAndProcess answered true
+  int64_t file_size = 0;
+  int32_t yields_after = 0;  // yields owed after the last chunk
+  std::string failure;
+  std::vector<TPreparedChunk> chunks;
+};
 
 class TWordlistBufferProcessor : public TBufferProcessor {
 public:
@@ -22,9 +50,21 @@ public:
 
   // False once a stop (state 2 or more) is asked for, else the tokeniser's answer.
   bool ProcessAChunkOfFile(int32_t filenum, int32_t chunknum, int32_t chunksToDo) override;
+  void HandleTextStatsAtEndOfBuffer(int32_t thisChunk, int32_t TotalChunksOfFile) override;
+
+  // Prepares the text into `into` (which must outlive the processor's reading) instead of
+  // counting it: the processor runs in preparing mode, needs no tree and touches no run state.
+  // Upper-cases unless case_sensitive. Then SetupTheBuffer and ReadAndProcess as usual.
+  void PrepareAheadInto(TPreparedText* into, bool case_sensitive);
+  // The preparing was cut short (a stop, or no cut-lower-case setting given).
+  bool AheadCut() const { return fAheadCut; }
 
 private:
   std::optional<bool> fCutLowCase;  // read from the settings once per text
+  TPreparedText* fAhead = nullptr;
+  bool fAheadCaseSensitive = false;
+  bool fChunkKept = false;  // the chunk being read was kept in fAhead
+  bool fAheadCut = false;
 };
 
 }  // namespace corvane

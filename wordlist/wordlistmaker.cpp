@@ -3,12 +3,16 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <typeinfo>
 #include <system_error>
 #include <unordered_map>
 
 #include "foundation/batch_zip.h"
 #include "foundation/chosen_zip.h"
 #include "foundation/progress_class.h"
+#include "platform/runtime/fileops.h"
+#include "platform/runtime/globals.h"
+#include "platform/runtime/logging.h"
 #include "platform/runtime/messages.h"
 #include "platform/runtime/resources.h"
 #include "platform/runtime/tempfolder.h"
@@ -148,14 +152,35 @@ void TWordlistMaker::StartRun(const std::vector<TChosenFileDetailsFullRec>& file
   TextsRead = 0;
 }
 
+void TWordlistMaker::StartPreparer(const std::vector<TChosenFileDetailsFullRec>& files) {
+  fPreparer.reset();
+  const int32_t threads = AheadThreads > 0 ? AheadThreads : TWordlistPreparer::ThreadsWanted();
+  // Tag handlers and user filters keep state across texts, the log and a test's file operations
+  // are not to be shared between threads.
+  if (!PrepareAhead || threads <= 0 || files.size() < 2 || fTags != nullptr || fFilter || global_keeping_log ||
+      typeid(FileOps()) != typeid(TFileOps))
+    return;
+  if (std::none_of(files.begin(), files.end(), TWordlistPreparer::CanPrepare)) return;
+  fPreparer = std::make_unique<TWordlistPreparer>(files, fTextSettings, fSetupSettings, fCutLowCase,
+                                                  fTreeSettings.case_sensitive, threads);
+}
+
 bool TWordlistMaker::MadeOneFileWordlist(int32_t file_index, int32_t /*file_count*/,
                                          const TChosenFileDetailsFullRec& file) {
+  return MadeOneFile(file_index, file, nullptr);
+}
+
+bool TWordlistMaker::MadeOneFile(int32_t file_index, const TChosenFileDetailsFullRec& file,
+                                 std::unique_ptr<TPreparedText> prepared) {
   if (!fTree) StartRun({file});
   fTree->StartText(file_index + 1, file.size);
   bool ok = false;
   int64_t size = 0;
   std::string why;
-  {
+  if (prepared) {
+    ok = HandedOnPrepared(*prepared, *fTree, file.FullFilename(), why);
+    size = prepared->file_size;
+  } else {
     TWordlistBufferProcessor p(fTree.get(), fTextSettings, file_index == 0, file, fTags, kListWordList);
     p.SetSetupSettings(&fSetupSettings);
     p.SetCutLowCase(fCutLowCase);
@@ -235,12 +260,19 @@ bool TWordlistMaker::MakeWordlist(const std::vector<TChosenFileDetailsFullRec>& 
   }
   SetPanicState(kRunOn);
   fFilterLoaded = false;
+  // The workers read `files`: they are joined before it can go, whatever happens.
+  struct TEndPreparer {
+    std::unique_ptr<TWordlistPreparer>& preparer;
+    ~TEndPreparer() { preparer.reset(); }
+  } endPreparer{fPreparer};
   if (batch_mode != 0) return MakeBatchWordlists(files, batch_mode);
   StartRun(files);
   const int32_t n = static_cast<int32_t>(files.size());
   int32_t done = 0;
+  StartPreparer(files);
   for (int32_t i = 0; i < n && GetPanicState() == kRunOn; ++i, ++done)
-    MadeOneFileWordlist(i, n, files[static_cast<size_t>(i)]);
+    MadeOneFile(i, files[static_cast<size_t>(i)], fPreparer ? fPreparer->Take(i) : nullptr);
+  fPreparer.reset();
   if (GetPanicState() >= kStopNow) {
     // A half-made list is never handed on as complete: nothing is made.
     Stopped = true;
@@ -379,13 +411,15 @@ bool TWordlistMaker::MakeBatchWordlists(const std::vector<TChosenFileDetailsFull
       readOfList = 0;
     }
     const int32_t before = TextsRead;
-    MadeOneFileWordlist(i - listStart, textsOfList, file);
+    if (i == 0) StartPreparer(files);  // the run's settings, as StartRun read them
+    MadeOneFile(i - listStart, file, fPreparer ? fPreparer->Take(i) : nullptr);
     readOfList += TextsRead - before;
     totalRead += TextsRead - before;
     if (batch_mode != 3 || folderEnds || GetPanicState() != kRunOn) endList(file);
     if (batch_mode >= 2 && folderEnds && ZipToo && !run.failed && !ZippedBatchLists(run, folderName))
       run.failed = true;
   }
+  fPreparer.reset();
   TextsRead = totalRead;  // each list's run counted its own
   if (GetPanicState() != kRunOn) Stopped = true;
   // The lists saved before a stop are packed all the same.

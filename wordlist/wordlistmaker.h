@@ -19,6 +19,7 @@
 #include "platform/settings/settingsrecords.h"
 #include "wordlist/cvwordlist.h"
 #include "wordlist/userwordfilter.h"
+#include "wordlist/wordlistpreparer.h"
 #include "wordlist/wordlisttree.h"
 
 namespace corvane {
@@ -87,6 +88,13 @@ public:
   std::vector<std::string> BatchLists;
   std::vector<std::string> BatchZips;
 
+  // Texts are read, decoded and pre-processed ahead on worker threads where that is safe (no tag
+  // handler, no user word filter, no log, the standard file operations, two texts or more); off,
+  // every text is read on the run's thread. AheadThreads 0: TWordlistPreparer::ThreadsWanted.
+  // Either way the lists are the same.
+  bool PrepareAhead = true;
+  int32_t AheadThreads = 0;
+
 private:
   struct TBatchRun;
   bool MakeBatchWordlists(const std::vector<TChosenFileDetailsFullRec>& files, int32_t batch_mode);
@@ -94,6 +102,9 @@ private:
   bool ZippedBatchLists(TBatchRun& run, const std::string& base);
   void ClearLists();
   void LoadUserFilter();
+  // The preparer of a run over these files when preparing ahead is safe (else none).
+  void StartPreparer(const std::vector<TChosenFileDetailsFullRec>& files);
+  bool MadeOneFile(int32_t file_index, const TChosenFileDetailsFullRec& file, std::unique_ptr<TPreparedText> prepared);
 
   T_WholeWordlistHolder* fDocument = nullptr;
   int32_t fTool;
@@ -110,6 +121,7 @@ private:
   // The settings every text of a run reads, read when the run starts.
   TBufferSetupSettings fSetupSettings;
   bool fCutLowCase = false;
+  std::unique_ptr<TWordlistPreparer> fPreparer;
 };
 
 }  // namespace corvane
