@@ -17,9 +17,13 @@ constexpr int32_t kFirstMarkerTag = 2062;  // sentence start; then sentence end,
 constexpr int32_t kLastMarkerTag = 2069;   // section end
 
 std::u16string UnitLabel(int32_t k) {
-  static constexpr std::array<const char16_t*, 5> kLabels = {u"", nullptr, u"paragraphs", u"headings", u"sections"};
-  if (k == kUnitSentence) return U16(Res(R::CVSentences));
-  return kLabels[static_cast<size_t>(k)];
+  switch (k) {
+    case kUnitSentence: return U16(Res(R::CVSentences));
+    case kUnitParagraph: return U16(Res(R::CVParagraphs));
+    case kUnitHeading: return U16(Res(R::CVHeadings));
+    case kUnitSection: return U16(Res(R::CVSections));
+    default: return {};
+  }
 }
 
 }  // namespace
