@@ -13,9 +13,9 @@ TWordlistBufferProcessor::TWordlistBufferProcessor(TWordlistTree* tree, const TT
                        text_settings.Get(TTextsett_rec32::RequirePrecomposed), list_type, file, tags, {}, {}),
       TheTree(tree) {}
 
-void TWordlistBufferProcessor::PrepareAheadInto(TPreparedText* into, bool case_sensitive) {
+void TWordlistBufferProcessor::PrepareAheadInto(TPreparedText* into, const TWordlistTreeSettings& tree) {
   fAhead = into;
-  fAheadCaseSensitive = case_sensitive;
+  fAheadTree = tree;
   SetPreparingAhead(into != nullptr);
 }
 
@@ -27,7 +27,7 @@ bool TWordlistBufferProcessor::ProcessAChunkOfFile(int32_t /*filenum*/, int32_t 
       return false;
     }
     if (*fCutLowCase) CutLowerCaseWords();
-    if (!fAheadCaseSensitive) Capitalise();
+    if (!fAheadTree.case_sensitive) Capitalise();
     TPreparedChunk& c = fAhead->chunks.emplace_back();
     c.yields = TakeYieldsOwed();
     c.header_cuts = TakeHeaderCutsOwed();
@@ -35,8 +35,12 @@ bool TWordlistBufferProcessor::ProcessAChunkOfFile(int32_t /*filenum*/, int32_t 
     c.jump = LowestJumpTo();
     c.byte_pos = TagHandler() != nullptr ? TagHandler()->FileBytePos() : 0;
     c.utf16 = FileHandledInfo.utf16;
-    c.text.assign(Buffer(), Buffer() + ValidBufferCharacters());
-    c.kinds.assign(Wchar_Kinds(), Wchar_Kinds() + ValidBufferCharacters());
+    c.cut = TWordlistTree::CutForCounting(fAheadTree, Buffer(), Wchar_Kinds(), ValidBufferCharacters(),
+                                          fAhead->forms, c.items);
+    if (!c.cut) {
+      c.text.assign(Buffer(), Buffer() + ValidBufferCharacters());
+      c.kinds.assign(Wchar_Kinds(), Wchar_Kinds() + ValidBufferCharacters());
+    }
     c.markers = BufferDetails.Arr_OfTextMarkersFound;
     fChunkKept = true;
     return true;

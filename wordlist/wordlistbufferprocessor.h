@@ -21,7 +21,11 @@ struct TPreparedChunk {
   int64_t jump = 0;        // the jump position it is handed on with
   int64_t byte_pos = 0;
   bool utf16 = false;      // of its text's form, as the tree counts positions
-  std::vector<char16_t> text;   // upper-cased when the list ignores case
+  // Cut ahead for counting (items), or else the text itself (upper-cased when the list ignores
+  // case) with its kinds.
+  bool cut = false;
+  std::vector<TCountedItem> items;
+  std::vector<char16_t> text;
   std::vector<TCharKind> kinds;
   TTagsFoundArray markers{};
 };
@@ -36,6 +40,7 @@ struct TPreparedText {
   int32_t yields_after = 0;  // yields owed after the last chunk
   std::string failure;
   std::vector<TPreparedChunk> chunks;
+  TTextWordForms forms;  // the word forms of its chunks cut ahead
 };
 
 class TWordlistBufferProcessor : public TBufferProcessor {
@@ -54,15 +59,16 @@ public:
 
   // Prepares the text into `into` (which must outlive the processor's reading) instead of
   // counting it: the processor runs in preparing mode, needs no tree and touches no run state.
-  // Upper-cases unless case_sensitive. Then SetupTheBuffer and ReadAndProcess as usual.
-  void PrepareAheadInto(TPreparedText* into, bool case_sensitive);
+  // Upper-cases unless the tree's settings are case-sensitive, and cuts the chunks for counting
+  // where they allow it. Then SetupTheBuffer and ReadAndProcess as usual.
+  void PrepareAheadInto(TPreparedText* into, const TWordlistTreeSettings& tree);
   // The preparing was cut short (a stop, or no cut-lower-case setting given).
   bool AheadCut() const { return fAheadCut; }
 
 private:
   std::optional<bool> fCutLowCase;  // read from the settings once per text
   TPreparedText* fAhead = nullptr;
-  bool fAheadCaseSensitive = false;
+  TWordlistTreeSettings fAheadTree;
   bool fChunkKept = false;  // the chunk being read was kept in fAhead
   bool fAheadCut = false;
 };

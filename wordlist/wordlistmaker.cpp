@@ -124,7 +124,23 @@ TWordlistMaker::TWordlistMaker(T_WholeWordlistHolder& document, TTextTagHandler*
   fDocument = &document;
 }
 
-TWordlistMaker::~TWordlistMaker() = default;
+TWordlistMaker::~TWordlistMaker() { JoinFreeing(); }
+
+void TWordlistMaker::JoinFreeing() {
+  if (fFreeing.joinable()) fFreeing.join();
+}
+
+void TWordlistMaker::DropTree() {
+  if (!fTree) return;
+  auto held = std::make_unique<TWordlistTree::THeldWords>(fTree->ReleaseWords());
+  fTree.reset();
+  JoinFreeing();
+  try {
+    fFreeing = std::thread([words = std::move(held)]() mutable { words.reset(); });
+  } catch (const std::system_error&) {
+    // No thread to be had: the words went with the thread's function, here.
+  }
+}
 
 void TWordlistMaker::LoadUserFilter() {
   if (fFilterLoaded) return;
@@ -138,6 +154,7 @@ void TWordlistMaker::LoadUserFilter() {
 }
 
 void TWordlistMaker::StartRun(const std::vector<TChosenFileDetailsFullRec>& files) {
+  JoinFreeing();
   LoadUserFilter();
   fSetupSettings = TBufferSetupSettings::Read();
   fCutLowCase = GetCutLowCase();
@@ -161,8 +178,8 @@ void TWordlistMaker::StartPreparer(const std::vector<TChosenFileDetailsFullRec>&
       typeid(FileOps()) != typeid(TFileOps))
     return;
   if (std::none_of(files.begin(), files.end(), TWordlistPreparer::CanPrepare)) return;
-  fPreparer = std::make_unique<TWordlistPreparer>(files, fTextSettings, fSetupSettings, fCutLowCase,
-                                                  fTreeSettings.case_sensitive, threads);
+  fPreparer = std::make_unique<TWordlistPreparer>(files, fTextSettings, fSetupSettings, fCutLowCase, fTreeSettings,
+                                                  threads);
 }
 
 bool TWordlistMaker::MadeOneFileWordlist(int32_t file_index, int32_t /*file_count*/,
@@ -293,7 +310,7 @@ bool TWordlistMaker::MakeWordlist(const std::vector<TChosenFileDetailsFullRec>& 
     Stopped = true;
     Notes.push_back(U16(std::string(Res(R::CVStopped)) + ": " + std::to_string(done) + " / " + std::to_string(n)));
   }
-  fTree.reset();
+  DropTree();
   return ok;
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/buffer_processor.h"
@@ -122,6 +123,11 @@ private:
   TBufferSetupSettings fSetupSettings;
   bool fCutLowCase = false;
   std::unique_ptr<TWordlistPreparer> fPreparer;
+  // The words of the last run's tree are freed on a thread of their own while the run's caller
+  // goes on (saving the list); joined before the next run and by the destructor.
+  void DropTree();
+  void JoinFreeing();
+  std::thread fFreeing;
 };
 
 }  // namespace corvane

@@ -22,12 +22,12 @@ void YieldTimes(int32_t n) {
 
 TWordlistPreparer::TWordlistPreparer(const std::vector<TChosenFileDetailsFullRec>& files,
                                      const TTextsett_rec32& text_settings, const TBufferSetupSettings& setup,
-                                     bool cut_low_case, bool case_sensitive, int32_t threads)
+                                     bool cut_low_case, const TWordlistTreeSettings& tree, int32_t threads)
     : fFiles(files),
       fTextSettings(text_settings),
       fSetup(setup),
       fCutLowCase(cut_low_case),
-      fCaseSensitive(case_sensitive),
+      fTree(tree),
       fStates(files.size(), TState::kWaiting),
       fResults(files.size()) {
   threads = std::max<int32_t>(1, threads);
@@ -58,14 +58,16 @@ void TWordlistPreparer::Work() {
   const int32_t n = static_cast<int32_t>(fFiles.size());
   while (true) {
     int32_t index = 0;
+    bool wakeAnother = false;
     {
       std::unique_lock lock(fMutex);
-      fRoom.wait(lock, [&] {
+      const auto claimable = [&] {
         if (fQuit || fNext >= n) return true;
         if (fNext >= fTaken + fWindow) return false;
         const int64_t size = fFiles[static_cast<size_t>(fNext)].size;
         return fBytesAhead == 0 || fBytesAhead + size <= kAheadBudgetBytes || !CanPrepare(fFiles[static_cast<size_t>(fNext)]);
-      });
+      };
+      fRoom.wait(lock, claimable);
       if (fQuit || fNext >= n || StopRequested()) return;
       index = fNext++;
       TState& state = fStates[static_cast<size_t>(index)];
@@ -77,7 +79,10 @@ void TWordlistPreparer::Work() {
       }
       state = TState::kPreparing;
       fBytesAhead += fFiles[static_cast<size_t>(index)].size;
+      // The run's thread wakes one worker at a time: one that finds more room passes it on.
+      wakeAnother = fNext < n && claimable();
     }
+    if (wakeAnother) fRoom.notify_one();
     std::unique_ptr<TPreparedText> text;
     try {
       text = Prepared(index);
@@ -100,7 +105,7 @@ std::unique_ptr<TPreparedText> TWordlistPreparer::Prepared(int32_t index) const 
     TWordlistBufferProcessor p(nullptr, fTextSettings, index == 0, file, nullptr, kListWordList);
     p.SetSetupSettings(&fSetup);
     p.SetCutLowCase(fCutLowCase);
-    p.PrepareAheadInto(text.get(), fCaseSensitive);
+    p.PrepareAheadInto(text.get(), fTree);
     text->set_up = p.SetupTheBuffer();
     text->read = text->set_up && p.ReadAndProcess(index + 1);
     text->file_size = p.FileHandledInfo.file_size;
@@ -108,6 +113,7 @@ std::unique_ptr<TPreparedText> TWordlistPreparer::Prepared(int32_t index) const 
     text->yields_after = p.TakeYieldsOwed();
     text->complete = !p.AheadCut() && !p.NeedsRunThread();
   }
+  text->forms.DoneFinding();
   // A stop seen while preparing may have cut the reading short: the run's thread decides.
   if (!text->complete || StopRequested()) return nullptr;
   return text;
@@ -117,7 +123,7 @@ std::unique_ptr<TPreparedText> TWordlistPreparer::Take(int32_t index) {
   if (index < 0 || index >= static_cast<int32_t>(fFiles.size())) return nullptr;
   std::unique_lock lock(fMutex);
   fTaken = std::max(fTaken, index + 1);
-  fRoom.notify_all();
+  fRoom.notify_one();
   TState& state = fStates[static_cast<size_t>(index)];
   if (state == TState::kWaiting) {
     // Not claimed yet: read on this thread rather than waited for.
@@ -135,7 +141,7 @@ std::unique_ptr<TPreparedText> TWordlistPreparer::Take(int32_t index) {
   if (state == TState::kDone && CanPrepare(fFiles[static_cast<size_t>(index)]))
     fBytesAhead -= fFiles[static_cast<size_t>(index)].size;
   state = TState::kRunThread;
-  fRoom.notify_all();
+  fRoom.notify_one();
   return text;
 }
 
@@ -149,6 +155,8 @@ bool HandedOnPrepared(const TPreparedText& text, TWordlistTree& tree, const std:
   // A text that could not be measured has no chunks and was not read.
   bool result = text.read || !text.chunks.empty();
   const char* step = "handing the chunk on";
+  std::vector<int32_t> nodes;  // the tree's word of each form of the text, once found
+  bool formsFound = false;
   for (const TPreparedChunk& c : text.chunks) {
     if (!result || StopRequested()) break;
     YieldTimes(c.yields);
@@ -164,7 +172,12 @@ bool HandedOnPrepared(const TPreparedText& text, TWordlistTree& tree, const std:
     }
     try {
       tree.SetArrayOfTagsFound(c.markers);
-      result = tree.Processed_Buffer(c.text.data(), c.kinds.data(), c.text.size(), c.byte_pos, c.utf16);
+      if (c.cut && !formsFound) {
+        tree.FindForms(text.forms, nodes);
+        formsFound = true;
+      }
+      result = c.cut ? tree.Processed_Items(c.items.data(), c.items.size(), text.forms, nodes, c.byte_pos, c.utf16)
+                     : tree.Processed_Buffer(c.text.data(), c.kinds.data(), c.text.size(), c.byte_pos, c.utf16);
     } catch (const std::bad_alloc&) {
       why = FormatResource(R::CVCantReadFile, filename) + " Memory ran out while " + step + " it.";
       result = false;

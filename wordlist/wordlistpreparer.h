@@ -1,7 +1,8 @@
-// Texts of a word-list run read, decoded and pre-processed ahead on a few worker threads, while
-// the run's thread counts them strictly in text order. Only the reading is shared out: the tree,
-// the statistics, yields, stop checks and notes stay on the run's thread, which hands each
-// prepared chunk on exactly where its own processor would have.
+// Texts of a word-list run read, decoded, pre-processed and (where the settings allow) cut into
+// tokens ahead on a few worker threads, while the run's thread counts them strictly in text
+// order. Only the reading and cutting are shared out: the tree, the statistics, yields, stop
+// checks and notes stay on the run's thread, which hands each prepared chunk on exactly where
+// its own processor would have.
 #pragma once
 
 #include <condition_variable>
@@ -30,7 +31,8 @@ public:
   // Starts `threads` workers (at least 1) over files, which must outlive the preparer. The
   // settings are the run's, as its own processors would get them.
   TWordlistPreparer(const std::vector<TChosenFileDetailsFullRec>& files, const TTextsett_rec32& text_settings,
-                    const TBufferSetupSettings& setup, bool cut_low_case, bool case_sensitive, int32_t threads);
+                    const TBufferSetupSettings& setup, bool cut_low_case, const TWordlistTreeSettings& tree,
+                    int32_t threads);
   // Abandons what is not yet prepared and joins the workers.
   ~TWordlistPreparer();
   TWordlistPreparer(const TWordlistPreparer&) = delete;
@@ -54,7 +56,8 @@ private:
   const std::vector<TChosenFileDetailsFullRec>& fFiles;
   const TTextsett_rec32 fTextSettings;
   const TBufferSetupSettings fSetup;
-  const bool fCutLowCase, fCaseSensitive;
+  const bool fCutLowCase;
+  const TWordlistTreeSettings fTree;
   int32_t fWindow = 1;  // texts claimed ahead of the one taken, at most
 
   std::mutex fMutex;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "platform/lemmatiser/lemmatiser.h"
 #include "platform/runtime/lemmakinds.h"
@@ -112,6 +113,18 @@ void TWordlistTree::Seed_Tree() {
   }
 }
 
+TWordlistTree::THeldWords TWordlistTree::ReleaseWords() {
+  THeldWords held{std::move(fNodes), std::move(fHot), std::move(fDivFreqs), std::move(fKeyUnits),
+                  std::move(fKeyStarts), std::move(fIndex)};
+  fNodes.clear();
+  fHot.clear();
+  fDivFreqs.clear();
+  fKeyUnits.clear();
+  fKeyStarts.clear();
+  fIndex.clear();
+  return held;
+}
+
 void TWordlistTree::ClearAndSeed() {
   Clear();
   fNodes.clear();
@@ -214,6 +227,156 @@ bool TWordlistTree::Processed_Buffer(const char16_t* buffer, const TCharKind* ki
       int64_t position = file_bytes_done + bytePos + static_cast<int64_t>(t.start) * bytesPerUnit;
       if (fTextEnd > 0) position = std::min(position, fTextEnd);
       AddWordToTree(word, tag, position, t.tag_number);
+    }
+    if (window > 0 && Clearables.token_counter >= window) ComputeSTTRStep();
+    if (++sinceYield == 256) {
+      sinceYield = 0;
+      MyYieldProcess();
+    }
+  }
+  return !StopRequested();
+}
+
+int32_t TTextWordForms::FormOf(std::u16string_view key) {
+  const size_t count = fHashes.size();
+  if ((count + 1) * 2 > fIndex.size()) {
+    fIndex.assign(fIndex.empty() ? 256 : fIndex.size() * 2, -1);
+    const size_t mask = fIndex.size() - 1;
+    for (size_t f = 0; f < count; ++f) {
+      size_t i = fHashes[f] & mask;
+      while (fIndex[i] >= 0) i = (i + 1) & mask;
+      fIndex[i] = static_cast<int32_t>(f);
+    }
+  }
+  const uint32_t hash = KeyHash(key);
+  const size_t mask = fIndex.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const int32_t f = fIndex[i];
+    if (f < 0) {
+      fIndex[i] = static_cast<int32_t>(count);
+      fKeys.append(key);
+      fStarts.push_back(static_cast<uint32_t>(fKeys.size()));
+      fHashes.push_back(hash);
+      return fIndex[i];
+    }
+    if (fHashes[static_cast<size_t>(f)] == hash && SameUnits(Key(f), key)) return f;
+  }
+}
+
+bool TWordlistTree::CanCutAhead(const TWordlistTreeSettings& settings) {
+  return settings.tag_treatment == 0 && !settings.continuous_stoplist;
+}
+
+// The tokenising of Processed_Buffer, with what it counts left to Processed_Items.
+bool TWordlistTree::CutForCounting(const TWordlistTreeSettings& settings, const char16_t* buffer,
+                                   const TCharKind* kinds, size_t length, TTextWordForms& forms,
+                                   std::vector<TCountedItem>& items) {
+  items.clear();
+  if (!CanCutAhead(settings) || length > UINT32_MAX) return false;
+  size_t pos = 0;
+  TRawToken t;
+  std::u16string scratch, cut, key;
+  while (NextToken(kinds, length, pos, t)) {
+    TCountedItem& item = items.emplace_back();
+    if (t.marker != 0) {
+      item.marker = static_cast<uint16_t>(t.marker);
+      continue;
+    }
+    item.start = static_cast<uint32_t>(t.start);
+    const int32_t len = t.Length();
+    item.length = len;
+    const bool numberOut = t.is_number && !settings.numbers_included;
+    if (numberOut) item.flags |= TCountedItem::kNumberOut;
+    if (len < settings.min_word_length || len <= 0) continue;
+    std::u16string_view word(buffer + t.start, t.end - t.start);
+    if (t.hidden_chars > 0) {
+      scratch.clear();
+      for (size_t i = t.start; i < t.end; ++i)
+        if (kinds[i] != kKindHidden) scratch.push_back(buffer[i]);
+      word = scratch;
+    }
+    if (numberOut) word = u"#";
+    if (t.tag_chars > 0 && !word.empty() && word.front() == u'<') {
+      const size_t close = word.rfind(u'>');
+      if (close != std::u16string_view::npos) {
+        word = word.substr(close + 1);
+        item.flags |= TCountedItem::kTagSplit;
+      }
+    }
+    if (len > settings.max_word_length && !settings.exact_word_length && settings.max_word_length >= 1 &&
+        word.size() > static_cast<size_t>(settings.max_word_length)) {
+      cut.assign(word.substr(0, static_cast<size_t>(settings.max_word_length - 1)));
+      cut.push_back(u'+');
+      word = cut;
+    }
+    // The hash's key of a word without tag or prefix (see AddWordToTree).
+    key.assign(word);
+    key.push_back(u'\0');
+    key.push_back(static_cast<char16_t>(0xFFFF));
+    item.form = forms.FormOf(key);
+  }
+  return true;
+}
+
+bool TWordlistTree::Processed_Items(const TCountedItem* items, size_t count, const TTextWordForms& forms,
+                                    std::vector<int32_t>& nodes, int64_t bytePos, bool is_utf16) {
+  const int64_t bytesPerUnit = is_utf16 ? 2 : 1;
+  const int32_t window = fSettings.sttr_tokens_per_window;
+  auto& wd = Clearables.wd_contagems;
+  if (nodes.size() < static_cast<size_t>(forms.Count())) nodes.resize(static_cast<size_t>(forms.Count()), -1);
+  uint32_t sinceYield = 0;
+  const size_t divisions = byte_divisions.size();
+  constexpr size_t kAhead = 12;  // items looked at ahead: the counts they touch are fetched early
+  for (size_t k = 0; k < count; ++k) {
+    if (k + kAhead < count && !fLiteral) {
+      const TCountedItem& next = items[k + kAhead];
+      if (next.marker == 0 && next.form >= 0) {
+        const int32_t node = nodes[static_cast<size_t>(next.form)];
+        if (node >= 0) {
+          __builtin_prefetch(&fHot[static_cast<size_t>(node)]);
+          __builtin_prefetch(&fDivFreqs[static_cast<size_t>(node) * divisions]);
+        } else if (!fIndex.empty()) {
+          __builtin_prefetch(&fIndex[forms.Hash(next.form) & (fIndex.size() - 1)]);
+        }
+      }
+    }
+    const TCountedItem& t = items[k];
+    if (t.marker != 0) {
+      HandleMarker(t.marker);
+      continue;
+    }
+    if (StopRequested()) return false;
+    ++fRunningWords;
+    ++wd[0];
+    ++Clearables.token_counter;
+    bool inWordCount = true;
+    if (t.flags & TCountedItem::kNumberOut) {
+      --wd[0];
+      inWordCount = false;
+      ++Clearables.numbers_removed_count;
+    }
+    if (t.form < 0) {
+      if (inWordCount) --wd[0];
+      --fRunningWords;
+    } else {
+      if (t.length <= 50) ++ftemp_stats.word_lengths[static_cast<size_t>(t.length)];
+      if (t.flags & TCountedItem::kTagSplit) {
+        ATextHasTags = true;
+        has_affixes = true;
+      }
+      int64_t position = file_bytes_done + bytePos + static_cast<int64_t>(t.start) * bytesPerUnit;
+      if (fTextEnd > 0) position = std::min(position, fTextEnd);
+      const std::u16string_view key = forms.Key(t.form);
+      const std::u16string_view word = key.substr(0, key.size() - 2);
+      if (fLiteral) {
+        AddWordToTree(word, {}, position, 0);
+      } else {
+        Clearables.division_num = CorrectDivision(position);
+        ++Clearables.valid_type_token_ratio_types;
+        int32_t& node = nodes[static_cast<size_t>(t.form)];
+        if (node >= 0) CountAgain(static_cast<size_t>(node));
+        else node = CountedKey(key, forms.Hash(t.form), word, {}, 0xFFFF);
+      }
     }
     if (window > 0 && Clearables.token_counter >= window) ComputeSTTRStep();
     if (++sinceYield == 256) {
@@ -340,11 +503,16 @@ void TWordlistTree::AddWordToTree(std::u16string_view word, std::u16string_view 
   fScratchKey.push_back(u'\0');
   fScratchKey.push_back(static_cast<char16_t>(nodeTag));
   fScratchKey.append(prefix);
+  CountedKey(fScratchKey, KeyHash(fScratchKey), w, prefix, nodeTag);
+}
+
+int32_t TWordlistTree::CountedKey(std::u16string_view key, uint32_t hash, std::u16string_view w,
+                                  std::u16string_view prefix, uint16_t nodeTag) {
   bool added = false;
-  const int32_t found = FindOrAddKey(fScratchKey, added);
+  const int32_t found = FindOrAddKey(key, hash, added);
   if (!added) {
     CountAgain(static_cast<size_t>(found));
-    return;
+    return found;
   }
   Wordlist_tree_rec& node = fNodes.emplace_back();
   node.w.assign(w);
@@ -356,6 +524,7 @@ void TWordlistTree::AddWordToTree(std::u16string_view word, std::u16string_view 
   if (Clearables.division_num != kNoDivision)
     fDivFreqs[fDivFreqs.size() - byte_divisions.size() + Clearables.division_num] = 1;
   ++Clearables.this_files_entries;
+  return found;
 }
 
 // Do_Found_Match on the counts of a node of the hash.
@@ -374,7 +543,7 @@ void TWordlistTree::CountAgain(size_t node) {
   h.run_w = fRunningWords;
 }
 
-void TWordlistTree::SyncNodes() {
+void TWordlistTree::SyncNodes(bool division_freqs) {
   const size_t divisions = byte_divisions.size();
   for (size_t i = 0; i < fNodes.size() && i < fHot.size(); ++i) {
     Wordlist_tree_rec& n = fNodes[i];
@@ -383,16 +552,18 @@ void TWordlistTree::SyncNodes() {
     n.n_files = h.n_files;
     n.file_number = h.file_number;
     n.run_w = h.run_w;
-    n.division_freqs.assign(fDivFreqs.begin() + static_cast<std::ptrdiff_t>(i * divisions),
-                            fDivFreqs.begin() + static_cast<std::ptrdiff_t>((i + 1) * divisions));
+    const std::span<const int32_t> counts(fDivFreqs.data() + i * divisions, divisions);
+    if (division_freqs) n.division_freqs.assign(counts.begin(), counts.end());
+    // Worked out here, in the nodes' order, rather than in the walk's.
+    n.dispersion_known = divisions > 1;
+    n.dispersion = n.dispersion_known ? DispersionValue(counts) : 0.0f;
   }
 }
 
 // The node of key, or the number of a new node about to be made (added set).
-int32_t TWordlistTree::FindOrAddKey(std::u16string_view key, bool& added) {
+int32_t TWordlistTree::FindOrAddKey(std::u16string_view key, uint32_t hash, bool& added) {
   const size_t nodes = fKeyStarts.empty() ? 0 : fKeyStarts.size() - 1;
   if ((nodes + 1) * 2 > fIndex.size()) GrowIndex();
-  const uint32_t hash = KeyHash(key);
   const size_t mask = fIndex.size() - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
     TSlot& slot = fIndex[i];
@@ -412,6 +583,46 @@ int32_t TWordlistTree::FindOrAddKey(std::u16string_view key, bool& added) {
       added = false;
       return slot.node;
     }
+  }
+}
+
+int32_t TWordlistTree::FindKey(std::u16string_view key, uint32_t hash) const {
+  if (fIndex.empty()) return -1;
+  const size_t mask = fIndex.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const TSlot& slot = fIndex[i];
+    if (slot.node < 0) return -1;
+    if (slot.hash != hash) continue;
+    const size_t n = static_cast<size_t>(slot.node);
+    if (SameUnits(std::u16string_view(fKeyUnits.data() + fKeyStarts[n], fKeyStarts[n + 1] - fKeyStarts[n]), key))
+      return slot.node;
+  }
+}
+
+void TWordlistTree::FindForms(const TTextWordForms& forms, std::vector<int32_t>& nodes) const {
+  const int32_t n = forms.Count();
+  nodes.assign(static_cast<size_t>(n), -1);
+  if (fLiteral || fIndex.empty()) return;
+  const size_t mask = fIndex.size() - 1;
+  // The look-ups are independent: what each one reads is fetched a few forms early, the slot
+  // first, then the key it points at.
+  constexpr int32_t kSlotsAhead = 16, kStartsAhead = 8, kUnitsAhead = 4;
+  auto slotOf = [&](int32_t f) -> const TSlot& { return fIndex[forms.Hash(f) & mask]; };
+  for (int32_t f = 0; f < n; ++f) {
+    if (f + kSlotsAhead < n) __builtin_prefetch(&slotOf(f + kSlotsAhead));
+    if (f + kStartsAhead < n) {
+      const TSlot& s = slotOf(f + kStartsAhead);
+      if (s.node >= 0) {
+        __builtin_prefetch(&fKeyStarts[static_cast<size_t>(s.node)]);
+        __builtin_prefetch(&fHot[static_cast<size_t>(s.node)]);
+      }
+    }
+    if (f + kUnitsAhead < n) {
+      const TSlot& s = slotOf(f + kUnitsAhead);
+      if (s.node >= 0 && s.hash == forms.Hash(f + kUnitsAhead))
+        __builtin_prefetch(fKeyUnits.data() + fKeyStarts[static_cast<size_t>(s.node)]);
+    }
+    nodes[static_cast<size_t>(f)] = FindKey(forms.Key(f), forms.Hash(f));
   }
 }
 
@@ -491,7 +702,9 @@ TOne_text_stats_rec TWordlistTree::CompletedOverallStats() const {
 
 // --- The walk ---
 
-std::vector<const Wordlist_tree_rec*> TWordlistTree::WordsInOrder() {
+std::vector<const Wordlist_tree_rec*> TWordlistTree::WordsInOrder() { return WordsInOrder(true); }
+
+std::vector<const Wordlist_tree_rec*> TWordlistTree::WordsInOrder(bool division_freqs) {
   std::vector<const Wordlist_tree_rec*> out;
   if (fLiteral) {
     out.reserve(static_cast<size_t>(Count()));
@@ -500,18 +713,36 @@ std::vector<const Wordlist_tree_rec*> TWordlistTree::WordsInOrder() {
     });
     return out;
   }
-  SyncNodes();
-  out.reserve(fNodes.size());
-  for (const Wordlist_tree_rec& n : fNodes) out.push_back(&n);
-  std::sort(out.begin(), out.end(),
-            [](const Wordlist_tree_rec* a, const Wordlist_tree_rec* b) { return CompareWords(*a, *b) < 0; });
+  SyncNodes(division_freqs);
+  // Sorted by the word's first eight units packed into two numbers, then by CompareWords: packed
+  // with zeros beyond the word's end, the numbers are in the words' order.
+  struct TKeyed {
+    uint64_t head[2];
+    const Wordlist_tree_rec* node;
+  };
+  std::vector<TKeyed> keyed;
+  keyed.reserve(fNodes.size());
+  for (const Wordlist_tree_rec& n : fNodes) {
+    TKeyed k{{0, 0}, &n};
+    for (size_t i = 0; i < 8; ++i)
+      k.head[i / 4] = k.head[i / 4] << 16 | (i < n.w.size() ? static_cast<uint64_t>(n.w[i]) : 0);
+    keyed.push_back(k);
+  }
+  std::sort(keyed.begin(), keyed.end(), [](const TKeyed& a, const TKeyed& b) {
+    if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];
+    if (a.head[1] != b.head[1]) return a.head[1] < b.head[1];
+    return CompareWords(*a.node, *b.node) < 0;
+  });
+  out.reserve(keyed.size());
+  for (const TKeyed& k : keyed) out.push_back(k.node);
   return out;
 }
 
 int32_t TWordlistTree::FillWordList() {
   if (fList == nullptr) return 0;
   const int32_t before = fList->Count();
-  for (const Wordlist_tree_rec* n : WordsInOrder()) Do_In_Order(const_cast<Wordlist_tree_rec&>(*n));
+  // The walk reads the dispersions worked out ahead: the nodes' own division counts are not needed.
+  for (const Wordlist_tree_rec* n : WordsInOrder(false)) Do_In_Order(const_cast<Wordlist_tree_rec&>(*n));
   return fList->Count() - before;
 }
 
@@ -521,7 +752,9 @@ void TWordlistTree::Do_In_Order(Wordlist_tree_rec& node) {
   if (node.f < fSettings.min_frequency || node.f > fSettings.max_frequency || node.n_files < fSettings.min_texts ||
       node.n_files > fSettings.max_texts)
     return;
-  const float dispersion = byte_divisions.size() > 1 ? DispersionValue(node.division_freqs) : 0.0f;
+  const float dispersion = byte_divisions.size() <= 1 ? 0.0f
+                           : node.dispersion_known ? node.dispersion
+                                                   : DispersionValue(node.division_freqs);
   const int32_t row = fList->AddWord(node.w, node.f, node.n_files, dispersion, node.prefixo_or_tag, node.suffixo);
   fList->WidenFrequencyRange(node.f);
   if (fTags != nullptr && node.tag_number_1Based != 0 && node.tag_number_1Based != 0xFFFF &&

@@ -36,6 +36,9 @@ struct Wordlist_tree_rec {
   int32_t f = 0;                  // frequency
   std::vector<int32_t> division_freqs;
   bool is_seed = false;           // one of the fixed seed keys: never counted, never a row
+  // DispersionValue of its division counts, when worked out ahead of the walk.
+  bool dispersion_known = false;
+  float dispersion = 0;
 };
 
 // Per-text counters, zeroed at the start of every text.
@@ -51,6 +54,42 @@ struct TWLTree_rec {
   // The text's word count, then its word count at the last sentence, paragraph, heading and
   // section boundary.
   std::array<int32_t, 5> wd_contagems{};
+};
+
+// One item of a buffer cut ahead for counting (TWordlistTree::CutForCounting): a marker, or a
+// token with what counting asks of it.
+struct TCountedItem {
+  enum : uint8_t {
+    kNumberOut = 1,  // a number that is not kept: counted as "#", outside the word count
+    kTagSplit = 2,   // a leading tag was split off the word
+  };
+  uint32_t start = 0;  // a token's first unit in its buffer
+  int32_t form = -1;   // the word form it counts as, of its text's forms; -1 when too short
+  int32_t length = 0;  // characters, mark-up not counted
+  uint16_t marker = 0;  // a marker's code; 0 for a token
+  uint8_t flags = 0;
+};
+
+// The word forms of a text cut ahead, numbered in the order first met: each one's key (as the
+// tree's hash holds it) end to end, with its hash.
+class TTextWordForms {
+public:
+  int32_t Count() const { return static_cast<int32_t>(fHashes.size()); }
+  std::u16string_view Key(int32_t form) const {
+    const size_t i = static_cast<size_t>(form);
+    return std::u16string_view(fKeys.data() + fStarts[i], fStarts[i + 1] - fStarts[i]);
+  }
+  uint32_t Hash(int32_t form) const { return fHashes[static_cast<size_t>(form)]; }
+  // The number of the form of key, a new one when it was not met before.
+  int32_t FormOf(std::u16string_view key);
+  // Drops what only finding forms needs.
+  void DoneFinding() { fIndex = {}; }
+
+private:
+  std::u16string fKeys;
+  std::vector<uint32_t> fStarts{0};
+  std::vector<uint32_t> fHashes;
+  std::vector<int32_t> fIndex;  // open addressing over the forms; -1 empty
 };
 
 // What the tree takes from the settings when a run starts.
@@ -106,6 +145,22 @@ public:
   // The buffer is not changed. False when a stop (state 2 or more) abandoned the buffer.
   bool Processed_Buffer(const char16_t* buffer, const TCharKind* kinds, size_t length, int64_t bytePos,
                         bool is_utf16);
+  // Whether a buffer can be cut ahead for counting under these settings: no tags to treat and no
+  // continuous stop list (their words depend on what the run holds).
+  static bool CanCutAhead(const TWordlistTreeSettings& settings);
+  // Cuts a buffer as Processed_Buffer would tokenise it, without counting: the items in order,
+  // the words as forms of the text. Needs no tree; any thread. False (no items) when the
+  // settings or the buffer's length do not allow it.
+  static bool CutForCounting(const TWordlistTreeSettings& settings, const char16_t* buffer, const TCharKind* kinds,
+                             size_t length, TTextWordForms& forms, std::vector<TCountedItem>& items);
+  // Counts the items of a buffer cut by CutForCounting under the tree's settings exactly as
+  // Processed_Buffer would have counted the buffer. nodes: per form of the text, the tree's word
+  // it was found as (-1 not yet), kept by the caller across the text's buffers.
+  bool Processed_Items(const TCountedItem* items, size_t count, const TTextWordForms& forms,
+                       std::vector<int32_t>& nodes, int64_t bytePos, bool is_utf16);
+  // The nodes of a text's forms for Processed_Items, looked up together before the text is
+  // counted: the tree's word of each form, -1 when it is not counted yet (or the tree is literal).
+  void FindForms(const TTextWordForms& forms, std::vector<int32_t>& nodes) const;
 
   // --- Texts ---
   // Zeroes the per-text counters and record for text number file_number (1-based) of file_size
@@ -149,6 +204,9 @@ private:
   void CountTextUnitMarker(int32_t length, int32_t kind);
   void ComputeSTTRStep();
   void AddWordToTree(std::u16string_view word, std::u16string_view tag, int64_t position, uint16_t tag_number);
+  // The hash's node of key (word, prefix, tag number as in AddWordToTree), counted again or new.
+  int32_t CountedKey(std::u16string_view key, uint32_t hash, std::u16string_view w, std::u16string_view prefix,
+                     uint16_t nodeTag);
   uint8_t CorrectDivision(int64_t position) const;
   std::u16string TagText(uint16_t tag_number, std::u16string_view split_tag) const;
   void NewNodeCounts(Wordlist_tree_rec& node);
@@ -168,7 +226,8 @@ private:
     uint32_t hash = 0;
     int32_t node = -1;  // -1: empty
   };
-  int32_t FindOrAddKey(std::u16string_view key, bool& added);
+  int32_t FindOrAddKey(std::u16string_view key, uint32_t hash, bool& added);
+  int32_t FindKey(std::u16string_view key, uint32_t hash) const;  // -1 when not held
   void GrowIndex();
   // A counted word's counts while the run goes on, apart from its strings; SyncNodes copies
   // them (and the division counts) into the nodes.
@@ -179,7 +238,10 @@ private:
     int32_t run_w = 0;
   };
   void CountAgain(size_t node);
-  void SyncNodes();
+  // Copies the counts into the nodes and works out their dispersions; division_freqs: the
+  // nodes get their division counts too.
+  void SyncNodes(bool division_freqs);
+  std::vector<const Wordlist_tree_rec*> WordsInOrder(bool division_freqs);
   std::deque<Wordlist_tree_rec> fNodes;
   std::vector<THot> fHot;            // per node
   std::vector<int32_t> fDivFreqs;    // per node, one count per division
@@ -194,6 +256,21 @@ private:
     double mean = 0, spread = 0;
   };
   std::array<TRunning, 5> fTextRunning{}, fOverallRunning{};  // sentence .. section, sttr
+
+public:
+  // The storage of the hash's words, taken out of a tree that is done with: freeing it takes a
+  // while and needs nothing of the tree (any thread may do it).
+  struct THeldWords {
+    std::deque<Wordlist_tree_rec> nodes;
+    std::vector<THot> hot;
+    std::vector<int32_t> div_freqs;
+    std::u16string key_units;
+    std::vector<uint32_t> key_starts;
+    std::vector<TSlot> index;
+  };
+  // Takes the hash's words out of the tree, which then holds none (as its literal tree holds
+  // only the seeds): for a tree that is only to be destroyed.
+  THeldWords ReleaseWords();
 };
 
 }  // namespace corvane

@@ -191,6 +191,7 @@ TEST_F(TWordlistPreparerTest, ListsMadeAheadAreTheListsMadeOnOneThread) {
       {"plain", false, false, false, 1, 50, 0},
       {"cased_numbers", true, true, false, 1, 50, 0},
       {"lengths", false, true, false, 3, 8, 0},
+      {"cut_words", true, false, false, 2, 5, 0},
       {"stoplist", false, false, true, 1, 50, 0},
       {"batch_texts", false, false, false, 1, 50, 1},
       {"batch_folders", true, false, false, 2, 50, 3},

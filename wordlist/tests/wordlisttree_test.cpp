@@ -450,6 +450,144 @@ TEST_F(TWordlistTreeTest, HashCountingGivesTheRowsOfTheLiteralTree) {
   }
 }
 
+// Counting a buffer cut ahead (CutForCounting, then Processed_Items over its chunks) gives every
+// count, statistic and row that Processed_Buffer gives over the same chunks.
+TEST_F(TWordlistTreeTest, ItemsCutAheadCountAsTheirBuffers) {
+  std::mt19937 rng(4711);
+  const std::vector<std::u16string> vocab = {u"alpha", u"Beta", u"gamma", u"d3lta", u"42",     u"3.5",
+                                             u"épée",  u"ZETA", u"x",     u"Ab",    u"aB",     u"kappa",
+                                             u"longwordwithmanyletters", u"straße", u"ναός",
+                                             std::u16string(50, u'q'), std::u16string(51, u'r')};
+  for (int round = 0; round < 16; ++round) {
+    SCOPED_TRACE(round);
+    fS = DefaultTreeSettings();
+    fS.numbers_included = round % 3 == 0;
+    fS.min_word_length = 1 + round % 3;
+    fS.max_word_length = round % 4 == 0 ? 6 : 50;
+    fS.exact_word_length = round % 8 == 4;
+    fS.sttr_tokens_per_window = 5 + round;
+    const bool literal = round % 5 == 2;
+    const bool caseSensitive = round % 2 == 1;
+    ASSERT_TRUE(TWordlistTree::CanCutAhead(fS));
+    const std::vector<int64_t> divisions = {300, 900, 2000, 100000};
+    auto bufferList = NewList();
+    auto itemList = NewList();
+    TWordlistTree byBuffer(bufferList.get(), nullptr, fS, divisions, literal);
+    TWordlistTree byItems(itemList.get(), nullptr, fS, divisions, literal);
+    for (int32_t text = 1; text <= 4; ++text) {
+      const bool utf16 = text % 2 == 0;
+      std::vector<TBuf> chunks(static_cast<size_t>(1 + text % 3));
+      int64_t bytes = 0;
+      for (TBuf& b : chunks) {
+        for (int i = 0; i < 150; ++i) {
+          switch (rng() % 12) {
+            case 0: AppendTag(b, u"<NN>", rng() % 2); break;
+            case 1: AppendTag(b, u"<i>", kMaxKeptTagCodes); break;  // hidden
+            case 2: AppendMarker(b, kFirstTextUnitMarker + static_cast<int>(rng() % kTextUnitMarkerCount)); break;
+            default: break;
+          }
+          Append(b, vocab[rng() % vocab.size()]);
+          Append(b, rng() % 9 == 0 ? u". " : u" ");
+        }
+        if (!caseSensitive) Capitalise(0, b.text.data(), b.text.size());
+        bytes += static_cast<int64_t>(b.text.size()) * (utf16 ? 2 : 1);
+      }
+      byBuffer.StartText(text, bytes);
+      byItems.StartText(text, bytes);
+      TTextWordForms forms;
+      std::vector<std::vector<TCountedItem>> items(chunks.size());
+      for (size_t c = 0; c < chunks.size(); ++c)
+        ASSERT_TRUE(TWordlistTree::CutForCounting(fS, chunks[c].text.data(), chunks[c].kinds.data(),
+                                                  chunks[c].text.size(), forms, items[c]));
+      std::vector<int32_t> nodes;
+      byItems.FindForms(forms, nodes);
+      int64_t at = 0;
+      for (size_t c = 0; c < chunks.size(); ++c) {
+        TTagsFoundArray found{};
+        for (auto& n : found) n = static_cast<int32_t>(rng() % 2);
+        byBuffer.SetArrayOfTagsFound(found);
+        byItems.SetArrayOfTagsFound(found);
+        const TBuf& b = chunks[c];
+        EXPECT_TRUE(byBuffer.Processed_Buffer(b.text.data(), b.kinds.data(), b.text.size(), at, utf16));
+        EXPECT_TRUE(byItems.Processed_Items(items[c].data(), items[c].size(), forms, nodes, at, utf16));
+        at += static_cast<int64_t>(b.text.size()) * (utf16 ? 2 : 1);
+      }
+      byBuffer.FinishText(bytes);
+      byItems.FinishText(bytes);
+      EXPECT_EQ(byBuffer.ftemp_stats, byItems.ftemp_stats) << text;
+      EXPECT_EQ(byBuffer.RunningWords(), byItems.RunningWords());
+      EXPECT_EQ(byBuffer.TypeCount(), byItems.TypeCount());
+    }
+    EXPECT_EQ(byBuffer.has_affixes, byItems.has_affixes);
+    EXPECT_EQ(byBuffer.ATextHasTags, byItems.ATextHasTags);
+    EXPECT_EQ(byBuffer.CompletedOverallStats(), byItems.CompletedOverallStats());
+    byBuffer.FillWordList();
+    byItems.FillWordList();
+    ASSERT_EQ(bufferList->Count(), itemList->Count());
+    EXPECT_GE(itemList->Count(), 8);
+    for (int32_t i = 0; i < itemList->Count(); ++i) {
+      const auto& a = bufferList->At(i)->data;
+      const auto& b = itemList->At(i)->data;
+      EXPECT_EQ(a.fWord, b.fWord);
+      EXPECT_EQ(a.fPrefix, b.fPrefix);
+      EXPECT_EQ(a.fFreq, b.fFreq);
+      EXPECT_EQ(a.fNTexts, b.fNTexts);
+      EXPECT_EQ(a.fDispersion, b.fDispersion);
+    }
+  }
+}
+
+TEST_F(TWordlistTreeTest, HashWordsComeInCodeUnitOrderWhateverTheirCommonBeginnings) {
+  // Words that are beginnings of each other, share eight units and more, or hold high units.
+  const std::u16string text =
+      u"aaaaaaaab aaaaaaaa aaaaaaaaa aaaaaaab ab a \u00E9 \u00FF \uFF21 aaaaaaaa\u00E9 aaaaaaaaaa aaaa "
+      u"aaaab \uFF21\uFF21 \u00E9a aaaaaaaa\uFF21 b ba aaaaaaa";
+  std::vector<std::u16string> want;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find(u' ', at), text.size());
+    want.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  std::sort(want.begin(), want.end());
+  auto t = Tree();
+  Text(*t, 1, Plain(text), true);
+  std::vector<std::u16string> got;
+  for (const auto* n : t->WordsInOrder()) got.push_back(n->w);
+  EXPECT_EQ(got, want);
+}
+
+TEST_F(TWordlistTreeTest, BuffersAreNotCutAheadWhenTagsOrAContinuousStopListDecideTheWords) {
+  TBuf b = Plain(u"one two");
+  TTextWordForms forms;
+  std::vector<TCountedItem> items;
+  EXPECT_TRUE(TWordlistTree::CutForCounting(fS, b.text.data(), b.kinds.data(), b.text.size(), forms, items));
+  EXPECT_EQ(items.size(), 2u);
+  EXPECT_EQ(forms.Count(), 2);
+  for (int variant = 0; variant < 2; ++variant) {
+    TWordlistTreeSettings s = fS;
+    if (variant == 0) s.tag_treatment = 1;
+    else s.continuous_stoplist = true;
+    EXPECT_FALSE(TWordlistTree::CanCutAhead(s));
+    EXPECT_FALSE(TWordlistTree::CutForCounting(s, b.text.data(), b.kinds.data(), b.text.size(), forms, items));
+    EXPECT_TRUE(items.empty());
+  }
+}
+
+TEST_F(TWordlistTreeTest, StopStateTwoAbandonsTheItems) {
+  auto t = Tree();
+  TBuf b = Plain(u"one two three");
+  TTextWordForms forms;
+  std::vector<TCountedItem> items;
+  ASSERT_TRUE(TWordlistTree::CutForCounting(fS, b.text.data(), b.kinds.data(), b.text.size(), forms, items));
+  std::vector<int32_t> nodes;
+  t->FindForms(forms, nodes);
+  SetPanicState(kStopNow);
+  t->StartText(1);
+  EXPECT_FALSE(t->Processed_Items(items.data(), items.size(), forms, nodes, 0, false));
+  EXPECT_EQ(t->TypeCount(), 0);
+  SetPanicState(kRunOn);
+}
+
 TEST(TokeniserTest, NextTokenCutsTokensAndMarkers) {
   TBuf b = Plain(u"ab, 12");
   AppendMarker(b, kSentenceEndMarker);
