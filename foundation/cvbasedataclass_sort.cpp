@@ -1,5 +1,7 @@
 // The list base: sort settings, comparisons, sorting and look-ups.
 #include <algorithm>
+#include <iterator>
+#include <vector>
 #include <unicode/ucol.h>
 #include <unicode/uloc.h>
 
@@ -231,18 +233,65 @@ void TCVBaseDataClass::DoASort(int32_t trueColumn, int32_t first, int32_t last) 
 void TCVBaseDataClass::SortRange(int32_t first, int32_t last) {
   const int32_t levels = std::clamp(fSort.fLevelsInUse, 1, TSortSettings::kLevels);
   uint32_t calls = 0;
-  std::stable_sort(fEntries.begin() + first, fEntries.begin() + last + 1,
-                   [&](const std::unique_ptr<TCVBaseListObject>& a, const std::unique_ptr<TCVBaseListObject>& b) {
-                     if ((++calls & 0xFFF) == 0) MyYieldProcess();
-                     for (int32_t l = 0; l < levels; ++l) {
-                       if (!fStageCompare[l]) continue;
-                       SetBase(*b, l);
-                       int32_t c = fStageCompare[l](*a);
-                       if (!fSort.fLevel[l].fAscending) c = -c;
-                       if (c != 0) return c < 0;
-                     }
-                     return false;
-                   });
+  const auto compare = [&](const TCVBaseListObject& a, const TCVBaseListObject& b) {
+    if ((++calls & 0xFFF) == 0) MyYieldProcess();
+    for (int32_t l = 0; l < levels; ++l) {
+      if (!fStageCompare[l]) continue;
+      SetBase(b, l);
+      int32_t c = fStageCompare[l](a);
+      if (!fSort.fLevel[l].fAscending) c = -c;
+      if (c != 0) return c;
+    }
+    return 0;
+  };
+  const auto begin = fEntries.begin() + first, end = fEntries.begin() + last + 1;
+  if (!fSort.fMainSortAlphabetical) {
+    std::stable_sort(begin, end, [&](const auto& a, const auto& b) { return compare(*a, *b) < 0; });
+    return;
+  }
+  // Words mostly arrive nearly in order: the rows already in order are kept, the others sorted
+  // apart and merged in. Equal rows keep their places, as in a stable sort.
+  struct TRow {
+    std::unique_ptr<TCVBaseListObject> entry;
+    int32_t place;
+  };
+  const auto before = [&](const TRow& a, const TRow& b) {
+    const int32_t c = compare(*a.entry, *b.entry);
+    return c != 0 ? c < 0 : a.place < b.place;
+  };
+  std::vector<TRow> rows;
+  rows.reserve(static_cast<size_t>(end - begin));
+  int32_t place = 0;
+  for (auto it = begin; it != end; ++it) rows.push_back({std::move(*it), place++});
+  std::vector<TRow> sorted, kept, aside;
+  for (int32_t pass = 0; !rows.empty(); ++pass) {
+    if (pass == 3 || rows.size() < 64) {
+      std::sort(rows.begin(), rows.end(), before);
+      kept = std::move(rows);
+      rows.clear();
+    } else {
+      kept.clear();
+      aside.clear();
+      for (TRow& r : rows) {
+        if (kept.empty() || before(kept.back(), r)) kept.push_back(std::move(r));
+        else aside.push_back(std::move(r));
+      }
+      rows.swap(aside);
+    }
+    if (sorted.empty()) {
+      sorted = std::move(kept);
+    } else {
+      std::vector<TRow> merged;
+      merged.reserve(sorted.size() + kept.size());
+      std::merge(std::make_move_iterator(sorted.begin()), std::make_move_iterator(sorted.end()),
+                 std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()),
+                 std::back_inserter(merged), before);
+      sorted = std::move(merged);
+    }
+    kept.clear();
+  }
+  auto out = begin;
+  for (TRow& r : sorted) *out++ = std::move(r.entry);
 }
 
 // --- Look-ups ---

@@ -25,6 +25,28 @@ bool StartsWithCapital(const std::u16string& w) { return !w.empty() && (CharKind
 
 int32_t PercentOf(int32_t i, int32_t n) { return n > 0 ? static_cast<int32_t>(int64_t{i} * 100 / n) : 0; }
 
+// Pairs of (frequency, row), rows ascending, into descending frequency and row. Frequencies
+// within a few times the number of rows are counted into place; others are compared.
+void SortByFrequencyThenRowDescending(std::vector<std::pair<int64_t, int32_t>>& pairs) {
+  if (pairs.empty()) return;
+  const auto [lo, hi] = std::minmax_element(pairs.begin(), pairs.end());
+  const int64_t least = lo->first, most = hi->first;
+  if (most - least > static_cast<int64_t>(pairs.size()) * 4 + 1024) {
+    std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
+      return a.first != b.first ? a.first > b.first : a.second > b.second;
+    });
+    return;
+  }
+  // starts[k]: the first place of frequency most - k.
+  std::vector<int32_t> starts(static_cast<size_t>(most - least) + 2, 0);
+  for (const auto& p : pairs) ++starts[static_cast<size_t>(most - p.first) + 1];
+  for (size_t k = 1; k < starts.size(); ++k) starts[k] += starts[k - 1];
+  std::vector<std::pair<int64_t, int32_t>> out(pairs.size());
+  for (auto it = pairs.rbegin(); it != pairs.rend(); ++it)
+    out[static_cast<size_t>(starts[static_cast<size_t>(most - it->first)]++)] = *it;
+  pairs.swap(out);
+}
+
 }  // namespace
 
 // --- Comparisons ---
@@ -195,9 +217,7 @@ void TCVWordList::DoAnyFreqSorting() {
   if (progress) ShowShortMessage(U16(Res(R::CVFrequencySort)));
   // Ascending by frequency and row, then reversed: the most frequent first, equal frequencies in
   // descending row order.
-  std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
-    return a.first != b.first ? a.first > b.first : a.second > b.second;
-  });
+  SortByFrequencyThenRowDescending(pairs);
   if (progress) ShowShortMessage(U16(Res(R::CVFrequencyOutput)));
   fFreqNums.resize(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <random>
+#include <unicode/ucol.h>
 
 #include "foundation/gridheaderlist.h"
 #include "platform/runtime/strutils.h"
@@ -204,6 +205,70 @@ TEST_F(WordListTest, FrequencyOrderPutsTheMostFrequentFirstAndTiesInDescendingRo
   EXPECT_EQ(list->Cumulative_distinguisher(), 1);
   EXPECT_EQ(list->ConvertedForFrequency(0), 0);
   EXPECT_EQ(list->WordlistData(true, 0).fWord, u"a");
+}
+
+// Rows in code-unit order, shuffled and reversed, under both case rules: the order is ICU's
+// (case deciding last), rows of one word keep their places; frequencies far apart still order.
+TEST_F(WordListTest, AlphabeticalSortFromAnyStartingOrderIsTheCollatorsStableOrder) {
+  const std::vector<std::u16string> words = {u"A",     u"A'S",   u"A-Z",  u"A-Z'S", u"AA",    u"Ab",   u"aB",
+                                             u"ab",    u"ABC",   u"apple", u"Apple", u"\u00C9TAT", u"ETAT",
+                                             u"\u00E9tat", u"zebra", u"Zebra", u"1990", u"#",     u"co-op", u"coop"};
+  UErrorCode err = U_ZERO_ERROR;
+  UCollator* tertiary = ucol_open("", &err);
+  UCollator* secondary = ucol_open("", &err);
+  ASSERT_TRUE(U_SUCCESS(err));
+  ucol_setStrength(tertiary, UCOL_TERTIARY);
+  ucol_setStrength(secondary, UCOL_SECONDARY);
+  const auto coll = [](UCollator* c, const std::u16string& a, const std::u16string& b) {
+    return static_cast<int>(ucol_strcoll(c, reinterpret_cast<const UChar*>(a.data()), static_cast<int32_t>(a.size()),
+                                         reinterpret_cast<const UChar*>(b.data()), static_cast<int32_t>(b.size())));
+  };
+  struct TRow {
+    std::u16string word;
+    int32_t freq, mark;
+  };
+  std::vector<TRow> rows;
+  for (size_t i = 0; i < words.size(); ++i) {
+    rows.push_back({words[i], static_cast<int32_t>(i * 1000003 % 5000000), 1});
+    if (i % 4 == 0) rows.push_back({words[i], static_cast<int32_t>(i), 2});  // the same word again
+  }
+  std::mt19937 rng(11);
+  for (bool listCase : {false, true}) {
+    for (int start = 0; start < 4; ++start) {
+      std::vector<TRow> in = rows;
+      if (start == 0) std::stable_sort(in.begin(), in.end(), [](auto& a, auto& b) { return a.word < b.word; });
+      if (start == 1) std::reverse(in.begin(), in.end());
+      if (start >= 2) std::shuffle(in.begin(), in.end(), rng);
+      for (int copy = 0; copy < 6; ++copy)  // enough rows for the long path
+        for (size_t i = 0; i < rows.size(); ++i) in.push_back({in[i].word + U16(std::to_string(copy)), 1, 3});
+      SCOPED_TRACE(std::to_string(listCase) + " " + std::to_string(start));
+      auto list = NewList();
+      list->SetCaseSensitive(listCase);
+      for (const TRow& r : in) list->AddWord(r.word, r.freq, r.mark);
+      list->DoAlphabeticalAscendingSort();
+
+      std::vector<TRow> want = in;
+      std::stable_sort(want.begin(), want.end(), [&](const TRow& a, const TRow& b) {
+        int c = listCase ? 0 : coll(secondary, a.word, b.word);
+        if (c == 0) c = coll(tertiary, a.word, b.word);
+        if (c == 0) c = a.word.compare(b.word);
+        return c < 0;
+      });
+      ASSERT_EQ(list->Count(), static_cast<int32_t>(want.size()));
+      for (int32_t i = 0; i < list->Count(); ++i) {
+        EXPECT_EQ(list->At(i)->data.fWord, want[static_cast<size_t>(i)].word) << i;
+        EXPECT_EQ(list->At(i)->data.fNTexts, want[static_cast<size_t>(i)].mark) << i;
+      }
+      std::vector<std::pair<int64_t, int32_t>> keys;
+      for (int32_t i = 0; i < list->Count(); ++i) keys.push_back({list->At(i)->data.fFreq, i});
+      std::sort(keys.begin(), keys.end(), [](auto x, auto y) { return x.first != y.first ? x.first > y.first : x.second > y.second; });
+      std::vector<int32_t> order;
+      for (auto [f, r] : keys) order.push_back(r);
+      EXPECT_EQ(list->fFreqNums, order);
+    }
+  }
+  ucol_close(tertiary);
+  ucol_close(secondary);
 }
 
 TEST_F(WordListTest, EmptyListLeavesTheFrequencyOrderAsItIs) {
