@@ -33,7 +33,7 @@ bool TLinevueJumpToList::SaveToStream(TStream& s) {
 
 bool TLinevueJumpToList::ReadFromStream(TStream& s) {
   int32_t n = 0;
-  if (!s.ReadInt32(n) || n < 0 || static_cast<int64_t>(n) * 8 > s.Remaining()) return false;
+  if (!s.ReadInt32(n) || !s.CountFits(n, 8)) return false;
   Items.reserve(Items.size() + static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) {
     TLinevueJumpTo j;
@@ -60,7 +60,7 @@ bool TContextWideStringList::SaveToStream(TStream& s) const {
 bool TContextWideStringList::ReadFromStream(TStream& s) {
   int32_t n = 0;
   // Each string takes at least its 4-byte count.
-  if (!s.ReadInt32(n) || n < 0 || static_cast<int64_t>(n) * 4 > s.Remaining()) return false;
+  if (!s.ReadInt32(n) || !s.CountFits(n, 4)) return false;
   for (int32_t i = 0; i < n; ++i) {
     std::u16string w;
     if (!ReadAString(s, w)) return false;

@@ -366,10 +366,9 @@ bool TKWDBAssociateEntry::ReadFromStream(TStream& s) {
     if (!s.ReadInt32(r.parent_base_word_entry_number) || !s.ReadInt32(r.n_text_files) ||
         !s.ReadSingle(r.association_strength) || !s.ReadInt32(n))
       return false;
-    if (n < 0 || static_cast<int64_t>(n) * 4 > s.Remaining()) return false;
+    if (!s.CountFits(n, 4)) return false;
     r.linked_file_numbers.assign(static_cast<size_t>(n), 0);
-    for (int32_t& v : r.linked_file_numbers)
-      if (!s.ReadInt32(v)) return false;
+    if (!s.ReadInt32s(r.linked_file_numbers)) return false;
     data = std::move(r);
     return true;
   } catch (...) {
@@ -383,9 +382,7 @@ bool TKWDBAssociateEntry::SaveToStream(TStream& s) {
         !s.WriteSingle(data.association_strength) ||
         !s.WriteInt32(static_cast<int32_t>(data.linked_file_numbers.size())))
       return false;
-    for (int32_t v : data.linked_file_numbers)
-      if (!s.WriteInt32(v)) return false;
-    return true;
+    return s.WriteInt32s(data.linked_file_numbers);
   } catch (...) {
     return false;
   }

@@ -27,17 +27,16 @@ std::u16string Res16(R id) { return U16(Res(id)); }
 
 // Reads n Int32 values after checking that they fit in what remains.
 bool ReadInt32Array(TStream& s, int32_t n, std::vector<int32_t>& out) {
-  if (n < 0 || static_cast<int64_t>(n) * 4 > s.Remaining()) return false;
+  if (!s.CountFits(n, 4)) return false;
   out.assign(static_cast<size_t>(n), 0);
-  for (int32_t& v : out)
-    if (!s.ReadInt32(v)) return false;
-  return true;
+  return s.ReadInt32s(out);
 }
 
+// The first n values, zeros past the end of values.
 bool WriteInt32Array(TStream& s, const std::vector<int32_t>& values, size_t n) {
-  for (size_t i = 0; i < n; ++i)
-    if (!s.WriteInt32(i < values.size() ? values[i] : 0)) return false;
-  return true;
+  std::vector<int32_t> first(n, 0);
+  std::copy_n(values.begin(), std::min(n, values.size()), first.begin());
+  return s.WriteInt32s(first);
 }
 
 // Strictly ascending numbers in 1..last.

@@ -10,26 +10,6 @@
 namespace corvane {
 namespace {
 
-bool WriteInt32s(TStream& s, const std::vector<int32_t>& values) {
-  std::vector<uint8_t> bytes(values.size() * 4);
-  for (size_t i = 0; i < values.size(); ++i) {
-    const auto v = static_cast<uint32_t>(values[i]);
-    for (size_t b = 0; b < 4; ++b) bytes[i * 4 + b] = static_cast<uint8_t>(v >> (8 * b));
-  }
-  return s.WriteExact(bytes.data(), bytes.size());
-}
-
-bool ReadInt32s(TStream& s, std::vector<int32_t>& values) {
-  std::vector<uint8_t> bytes(values.size() * 4);
-  if (!s.ReadExact(bytes.data(), bytes.size())) return false;
-  for (size_t i = 0; i < values.size(); ++i) {
-    uint32_t v = 0;
-    for (size_t b = 0; b < 4; ++b) v |= static_cast<uint32_t>(bytes[i * 4 + b]) << (8 * b);
-    values[i] = static_cast<int32_t>(v);
-  }
-  return true;
-}
-
 }  // namespace
 
 int64_t TCVWordList::EntryMinimumStreamSize() const { return TWordlistEntry::MinimumStreamSize(GetVersionNumber()); }
@@ -70,7 +50,7 @@ bool TCVWordList::SaveToStream(TStream& s) {
   try {
     MarkLeftOutClusters();
     const std::vector<int32_t> order = FrequencyOrderOfSavedRows();
-    if (!s.WriteUInt8(0) || !s.WriteInt32(static_cast<int32_t>(order.size())) || !WriteInt32s(s, order)) return false;
+    if (!s.WriteUInt8(0) || !s.WriteInt32(static_cast<int32_t>(order.size())) || !s.WriteInt32s(order)) return false;
   } catch (const std::exception&) {
     return false;
   }
@@ -103,7 +83,7 @@ bool TCVWordList::ReadBody(TStream& s) {
   int32_t n = 0;
   if (!s.ReadUInt8(unused) || !s.ReadInt32(n) || n < 0 || !s.CountFits(n, 4)) return false;
   std::vector<int32_t> order(static_cast<size_t>(n));
-  if (!ReadInt32s(s, order)) return false;
+  if (!s.ReadInt32s(order)) return false;
   if (!TCVBaseLemmaMatchCapableList::ReadFromStream(s)) return false;
 
   const int32_t count = Count();

@@ -24,18 +24,6 @@ constexpr int64_t kEmptyTextBytes = 8;  // form and count of an empty text of un
 
 int32_t FormOf(const TCVBaseHolder* holder) { return holder == nullptr || holder->Unicode() ? kFormUnicode : kFormAnsi; }
 
-bool ReadInt32s(TStream& s, std::vector<int32_t>& values) {
-  for (int32_t& v : values)
-    if (!s.ReadInt32(v)) return false;
-  return true;
-}
-
-bool WriteInt32s(TStream& s, const std::vector<int32_t>& values) {
-  for (int32_t v : values)
-    if (!s.WriteInt32(v)) return false;
-  return true;
-}
-
 // A count column of a text.
 TGrid_head32 TextHeading(int32_t column, std::u16string name) {
   TGrid_head32 h;
@@ -88,7 +76,7 @@ bool TDetailedConsistencyEntry::ReadFromStream(TStream& s) {
   const int32_t n = list ? list->NTexts() : 0;
   if (!s.CountFits(n, 4)) return false;
   r.freqs.assign(static_cast<size_t>(n), 0);
-  if (!ReadInt32s(s, r.freqs) || !ReadUnknownLengthText(s, r.w)) return false;
+  if (!s.ReadInt32s(r.freqs) || !ReadUnknownLengthText(s, r.w)) return false;
   data = std::move(r);
   if (list) list->NoteEntryRead(*this);
   return true;
@@ -99,7 +87,7 @@ bool TDetailedConsistencyEntry::SaveToStream(TStream& s) {
   std::vector<int32_t> freqs = data.freqs;
   freqs.resize(static_cast<size_t>(list ? list->NTexts() : 0), 0);
   return s.WriteInt32(data.most_frequent_column) && s.WriteInt32(data.lemma_count) && s.WriteInt32(data.n_files) &&
-         s.WriteInt32(data.row_total) && WriteInt32s(s, freqs) && WriteUnknownLengthPointer(s, data.w, FormOf(Holder()));
+         s.WriteInt32(data.row_total) && s.WriteInt32s(freqs) && WriteUnknownLengthPointer(s, data.w, FormOf(Holder()));
 }
 
 // --- TDetailedConsistencyRelationsEntry ---
@@ -403,7 +391,7 @@ bool TDetailedConsistencyList::SaveToStream(TStream& s) {
     std::vector<int32_t> running = DetConsistSettings.running_words;
     running.resize(static_cast<size_t>(fNTexts), 0);
     return s.WriteInt32(fNTexts) && TCVBaseLemmaMatchCapableList::SaveToStream(s) &&
-           DetConsistSettings.fixed.WriteTo(s) && WriteInt32s(s, running) &&
+           DetConsistSettings.fixed.WriteTo(s) && s.WriteInt32s(running) &&
            fDetailedConsistencyRelationsList->SaveToStream(s);
   } catch (const std::exception&) {
     return false;
@@ -447,7 +435,7 @@ bool TDetailedConsistencyList::ReadBody(TStream& s) {
   }
   settings.running_words.assign(static_cast<size_t>(n), 0);
   if (version > kLastVersionWithoutRunningWords) {
-    if (!s.CountFits(n, 4) || !ReadInt32s(s, settings.running_words)) return false;
+    if (!s.CountFits(n, 4) || !s.ReadInt32s(settings.running_words)) return false;
   }
   if (version >= kFirstVersionWithRelations) {
     if (!fDetailedConsistencyRelationsList->ReadFromStream(s)) return false;

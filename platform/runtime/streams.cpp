@@ -66,6 +66,26 @@ bool TStream::WriteInt64(int64_t v) { return WriteLE(*this, v); }
 bool TStream::WriteSingle(float v) { return WriteLE(*this, std::bit_cast<uint32_t>(v)); }
 bool TStream::WriteDouble(double v) { return WriteLE(*this, std::bit_cast<uint64_t>(v)); }
 
+bool TStream::ReadInt32s(std::vector<int32_t>& values) {
+  std::vector<uint8_t> bytes(values.size() * 4);
+  if (!ReadExact(bytes.data(), bytes.size())) return false;
+  for (size_t i = 0; i < values.size(); ++i) {
+    uint32_t v = 0;
+    for (size_t b = 0; b < 4; ++b) v |= static_cast<uint32_t>(bytes[i * 4 + b]) << (8 * b);
+    values[i] = static_cast<int32_t>(v);
+  }
+  return true;
+}
+
+bool TStream::WriteInt32s(const std::vector<int32_t>& values) {
+  std::vector<uint8_t> bytes(values.size() * 4);
+  for (size_t i = 0; i < values.size(); ++i) {
+    const auto v = static_cast<uint32_t>(values[i]);
+    for (size_t b = 0; b < 4; ++b) bytes[i * 4 + b] = static_cast<uint8_t>(v >> (8 * b));
+  }
+  return WriteExact(bytes.data(), bytes.size());
+}
+
 bool TStream::CountFits(int64_t count, int64_t item_size) const {
   if (count < 0 || item_size < 0) return false;
   if (count == 0 || item_size == 0) return true;

@@ -45,6 +45,10 @@ public:
   bool WriteSingle(float v);
   bool WriteDouble(double v);
 
+  // As many little-endian Int32s as values holds, in one read or write.
+  bool ReadInt32s(std::vector<int32_t>& values);
+  bool WriteInt32s(const std::vector<int32_t>& values);
+
   // A count read from the stream is usable only when count * item_size bytes remain.
   bool CountFits(int64_t count, int64_t item_size) const;
 };
