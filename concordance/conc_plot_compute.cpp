@@ -21,8 +21,6 @@ namespace corvane {
 
 namespace {
 
-std::u16string Res16(R id) { return U16(Res(id)); }
-
 // The labels and scale of a row of chosen sets.
 struct TPlotSetDataRec {
   std::u16string fnames;

@@ -16,8 +16,6 @@ namespace corvane {
 
 namespace {
 
-std::u16string Res16(R id) { return U16(Res(id)); }
-
 int32_t ClampedToInt32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 const TConcplotChoices kNoChoices;

@@ -29,8 +29,6 @@ namespace {
 constexpr std::u16string_view kTab = u"\t";
 constexpr size_t kVersionChars = 51;
 
-std::u16string Res16(R id) { return U16(Res(id)); }
-
 template <class... A>
 std::u16string Format16(R id, const A&... args) {
   return U16(FormatResource(id, args...));

@@ -33,8 +33,6 @@ std::u16string PValueStr(double p) {
   return U16(buf);
 }
 
-std::u16string Res16(R id) { return U16(Res(id)); }
-
 }  // namespace
 
 std::u16string PValueText(double p) {

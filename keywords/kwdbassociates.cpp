@@ -28,8 +28,6 @@ namespace {
 
 using S = TKeyWord_Database_settings;
 
-std::u16string Res16(R id) { return U16(Res(id)); }
-
 // Index of value in an ascending array of n values; −1 when absent or when n is 0.
 int32_t FindIntInSortedArray(int32_t value, const int32_t* a, int32_t n) {
   if (n <= 0) return -1;

@@ -23,8 +23,6 @@ namespace {
 
 using S = TKeyWord_Database_settings;
 
-std::u16string Res16(R id) { return U16(Res(id)); }
-
 // Reads n Int32 values after checking that they fit in what remains.
 bool ReadInt32Array(TStream& s, int32_t n, std::vector<int32_t>& out) {
   if (!s.CountFits(n, 4)) return false;

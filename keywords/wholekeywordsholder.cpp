@@ -20,8 +20,6 @@ namespace {
 
 using K = CV_keywords_settings_type32;
 
-std::u16string Res16(R id) { return U16(Res(id)); }
-
 bool FileExists(const std::u16string& name) {
   std::error_code ec;
   return !name.empty() && std::filesystem::is_regular_file(std::filesystem::path(U8(name)), ec);

@@ -19,8 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::u16string Res16(R id) { return U16(Res(id)); }
-
 // Keeps the read's own messages back: an unreadable file is named in the notes instead.
 struct TQuietRead {
   TRecordingMessageSink sink;

@@ -149,4 +149,6 @@ int PlaceholderCount(std::string_view pattern) {
   return count;
 }
 
+std::u16string Res16(R id) { return U16(Res(id)); }
+
 }  // namespace corvane

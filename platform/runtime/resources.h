@@ -32,6 +32,8 @@ inline constexpr int kResourceCount = static_cast<int>(R::kCount);
 
 // The text of a resource; never empty.
 std::string_view Res(R id);
+// The same as UTF-16.
+std::u16string Res16(R id);
 // The identifier's name ("CVSaving"), for logs and tests.
 std::string_view ResName(R id);
 
