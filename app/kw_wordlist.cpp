@@ -26,6 +26,10 @@
 namespace corvane {
 namespace {
 
+// A saved list's document outlives the command: the program ends with it, and its memory goes
+// back with the process rather than entry by entry.
+T_WholeWordlistHolder* gKeptDocument = nullptr;
+
 namespace fs = std::filesystem;
 
 void WordlistUsage(FILE* to) {
@@ -248,7 +252,8 @@ int RunWordlistCommand(int argc, char** argv) {
     return 1;
   }
 
-  T_WholeWordlistHolder doc(kListWordList, nullptr, nullptr, false, withStops);
+  auto owned = std::make_unique<T_WholeWordlistHolder>(kListWordList, nullptr, nullptr, false, withStops);
+  T_WholeWordlistHolder& doc = *owned;
   doc.WordlistSettings = wl;
   doc.SetTextSettings(text);
   TWordlistMaker maker(doc, nullptr);
@@ -284,6 +289,7 @@ int RunWordlistCommand(int argc, char** argv) {
     std::fprintf(stderr, "corvane-kw wordlist: cannot save \"%s\"\n", output.c_str());
     return 1;
   }
+  gKeptDocument = owned.release();
   TCVWordList& list = *doc.fWLWords;
   if (tsv) {
     std::vector<int32_t> rows(static_cast<size_t>(list.Count()));

@@ -272,6 +272,8 @@ void TCVBaseDataClass::SortRange(int32_t first, int32_t last) {
     } else {
       kept.clear();
       aside.clear();
+      kept.reserve(rows.size());
+      aside.reserve(rows.size());
       for (TRow& r : rows) {
         if (kept.empty() || before(kept.back(), r)) kept.push_back(std::move(r));
         else aside.push_back(std::move(r));

@@ -53,6 +53,7 @@ bool TCVBaseLemmaMatchCapableList::SaveBody(TStream& s) {
     if ((i & kProgressMask) == 0) ShowThisPercent(PercentOf(i, count));
     if (GetNotForSaving(i)) continue;
     current_entry_saving = i;
+    if (i + 8 < count) __builtin_prefetch(Get(i + 8));
     TCVBaseListObject* e = Get(i);
     if (e == nullptr || !e->SaveToStream(s)) return false;
     const bool privatePart = e->PrivatePartWanted();

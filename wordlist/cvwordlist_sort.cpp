@@ -211,6 +211,7 @@ void TCVWordList::DoAnyFreqSorting() {
       ShowThisPercent(PercentOf(i, n));
       MyYieldProcess();
     }
+    if (i + 8 < n) __builtin_prefetch(Get(i + 8));
     const TWordlistEntry* e = At(i);
     pairs[static_cast<size_t>(i)] = {e ? e->data.fFreq + e->TotalJoinedDatum() : 0, i};
   }

@@ -1,6 +1,7 @@
 // A word-list row: its cells, edits, stream form and copies.
 #include "wordlist/wordlist_entry.h"
 
+#include <bit>
 #include <cmath>
 #include <string>
 
@@ -122,6 +123,30 @@ bool TWordlistEntry::ReadFromStream(TStream& s) {
 
 bool TWordlistEntry::SaveToStream(TStream& s) {
   const int32_t form = Holder() == nullptr || Holder()->Unicode() ? kFormUnicode : kFormAnsi;
+  // A short record goes out in one write.
+  const size_t units = data.fWord.size() + data.fPrefix.size() + data.fSuffix.size();
+  if (form == kFormUnicode && units <= 200) {
+    uint8_t b[12 + 24 + 400];
+    size_t at = 0;
+    auto put32 = [&](uint32_t v) {
+      for (int i = 0; i < 4; ++i) b[at++] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    auto putText = [&](const std::u16string& t) {
+      put32(static_cast<uint32_t>(form));
+      put32(static_cast<uint32_t>(t.size()));
+      for (char16_t c : t) {
+        b[at++] = static_cast<uint8_t>(c & 0xFF);
+        b[at++] = static_cast<uint8_t>(c >> 8);
+      }
+    };
+    put32(static_cast<uint32_t>(data.fNTexts));
+    put32(static_cast<uint32_t>(data.fFreq));
+    put32(std::bit_cast<uint32_t>(data.fDispersion));
+    putText(data.fWord);
+    putText(data.fPrefix);
+    putText(data.fSuffix);
+    return s.WriteExact(b, at);
+  }
   return s.WriteInt32(data.fNTexts) && s.WriteInt32(data.fFreq) && s.WriteSingle(data.fDispersion) &&
          WriteUnknownLengthPointer(s, data.fWord, form) && WriteUnknownLengthPointer(s, data.fPrefix, form) &&
          WriteUnknownLengthPointer(s, data.fSuffix, form);

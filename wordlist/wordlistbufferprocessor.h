@@ -41,6 +41,8 @@ struct TPreparedText {
   std::string failure;
   std::vector<TPreparedChunk> chunks;
   TTextWordForms forms;  // the word forms of its chunks cut ahead
+  // Its cut chunks counted on their own, when every chunk handed on was cut (else not usable).
+  TTextTally tally;
 };
 
 class TWordlistBufferProcessor : public TBufferProcessor {

@@ -18,6 +18,11 @@ void YieldTimes(int32_t n) {
   for (int32_t i = 0; i < n; ++i) MyYieldProcess();
 }
 
+bool Tallyable(const TPreparedText& text) {
+  return std::all_of(text.chunks.begin(), text.chunks.end(),
+                     [](const TPreparedChunk& c) { return c.prepared && (!c.handed_on || c.cut); });
+}
+
 }  // namespace
 
 TWordlistPreparer::TWordlistPreparer(const std::vector<TChosenFileDetailsFullRec>& files,
@@ -98,6 +103,15 @@ void TWordlistPreparer::Work() {
   }
 }
 
+void TWordlistPreparer::Tally(TPreparedText& text) const {
+  if (!Tallyable(text)) return;
+  TTextTally tally = TTextTally::Started(fTree);
+  for (const TPreparedChunk& c : text.chunks)
+    if (c.handed_on)
+      tally.AddItems(fTree, c.items.data(), c.items.size(), text.forms.Count(), c.markers, c.byte_pos, c.utf16);
+  text.tally = std::move(tally);
+}
+
 std::unique_ptr<TPreparedText> TWordlistPreparer::Prepared(int32_t index) const {
   const TChosenFileDetailsFullRec& file = fFiles[static_cast<size_t>(index)];
   auto text = std::make_unique<TPreparedText>();
@@ -114,6 +128,7 @@ std::unique_ptr<TPreparedText> TWordlistPreparer::Prepared(int32_t index) const 
     text->complete = !p.AheadCut() && !p.NeedsRunThread();
   }
   text->forms.DoneFinding();
+  if (text->complete && text->set_up && (text->read || !text->chunks.empty())) Tally(*text);
   // A stop seen while preparing may have cut the reading short: the run's thread decides.
   if (!text->complete || StopRequested()) return nullptr;
   return text;
@@ -157,6 +172,8 @@ bool HandedOnPrepared(const TPreparedText& text, TWordlistTree& tree, const std:
   const char* step = "handing the chunk on";
   std::vector<int32_t> nodes;  // the tree's word of each form of the text, once found
   bool formsFound = false;
+  // A text whose words all fall in one division is added in whole once its chunks are passed.
+  const bool whole = result && Tallyable(text) && tree.CanCountTally(text.tally);
   for (const TPreparedChunk& c : text.chunks) {
     if (!result || StopRequested()) break;
     YieldTimes(c.yields);
@@ -170,6 +187,7 @@ bool HandedOnPrepared(const TPreparedText& text, TWordlistTree& tree, const std:
       result = false;
       continue;
     }
+    if (whole) continue;
     try {
       tree.SetArrayOfTagsFound(c.markers);
       if (c.cut && !formsFound) {
@@ -185,6 +203,17 @@ bool HandedOnPrepared(const TPreparedText& text, TWordlistTree& tree, const std:
       why = FormatResource(R::CVCantReadFile, filename) + " " + e.what() + " (while " + step + " it).";
       result = false;
     }
+  }
+  if (whole && result && !StopRequested()) {
+    try {
+      tree.FindForms(text.forms, nodes);
+      result = tree.CountTally(text.tally, text.forms, nodes);
+    } catch (const std::bad_alloc&) {
+      why = FormatResource(R::CVCantReadFile, filename) + " Memory ran out while " + step + " it.";
+      result = false;
+    }
+  } else if (whole && StopRequested()) {
+    result = false;
   }
   YieldTimes(text.yields_after);
   if (!result && why.empty()) why = text.failure;

@@ -52,6 +52,8 @@ private:
   enum class TState : uint8_t { kWaiting, kPreparing, kDone, kRunThread };
   void Work();
   std::unique_ptr<TPreparedText> Prepared(int32_t index) const;
+  // Counts a prepared text's cut chunks into its tally, where all of them can be.
+  void Tally(TPreparedText& text) const;
 
   const std::vector<TChosenFileDetailsFullRec>& fFiles;
   const TTextsett_rec32 fTextSettings;

@@ -66,6 +66,18 @@ bool SameUnits(std::u16string_view a, std::u16string_view b) {
   return std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
 }
 
+// One step of the running mean and spread of a unit kind (1 to 4) or of the ratio windows (5).
+void RunningStep(TOne_text_stats_rec& rec, std::array<TUnitRunning, 5>& running, int32_t kind, double x) {
+  TStatsTriplet& t = TripletOf(rec, kind);
+  TUnitRunning& r = running[static_cast<size_t>(kind - 1)];
+  const double n = t.count;
+  r.spread += n / (n + 1) * (x - r.mean) * (x - r.mean);
+  r.mean = kind == kSTTRSlot ? (n * r.mean + x) / (n + 1) : (x + n * r.mean) / (n + 1);
+  ++t.count;
+  t.mean = static_cast<float>(r.mean);
+  t.std_dev = static_cast<float>(r.spread);
+}
+
 }  // namespace
 
 TWordlistTreeSettings TWordlistTreeSettings::From(const TTextsett_rec32& text, const TWordlist_settings_rec& wordlist,
@@ -387,6 +399,168 @@ bool TWordlistTree::Processed_Items(const TCountedItem* items, size_t count, con
   return !StopRequested();
 }
 
+// --- Tallies ---
+
+TTextTally TTextTally::Started(const TWordlistTreeSettings& settings) {
+  TTextTally t;
+  t.usable = true;
+  t.stats.sttr_basis = settings.sttr_tokens_per_window;
+  return t;
+}
+
+// HandleMarker on the tally's own counters.
+void TTextTally::Marker(int32_t code, const TTagsFoundArray& markers) {
+  if (code < kFirstTextUnitMarker || code >= kFirstTextUnitMarker + kTextUnitMarkerCount) return;
+  auto& wd = clearables.wd_contagems;
+  const int32_t unit = (code - kFirstTextUnitMarker) / 2;
+  const bool isStart = (code - kFirstTextUnitMarker) % 2 == 0;
+  bool counting = !isStart || markers[static_cast<size_t>(code + 1 - kFirstTextUnitMarker)] == 0;
+  if (unit == 0 && in_heading) counting = false;
+  if (counting) {
+    const int32_t length = wd[0] - wd[static_cast<size_t>(unit + 1)];
+    if (length > 0) {
+      RunningStep(stats, running, unit + 1, length);
+      overall.push_back({static_cast<uint8_t>(unit + 1), length});
+    }
+  }
+  wd[static_cast<size_t>(unit + 1)] = wd[0];
+  if (unit == 2) {
+    in_heading = isStart;
+    wd[1] = wd[0];
+  }
+}
+
+// Processed_Items on the tally's own counters: a form's last occurrence stands for its node's.
+void TTextTally::AddItems(const TWordlistTreeSettings& settings, const TCountedItem* items, size_t count,
+                          int32_t forms, const TTagsFoundArray& markers, int64_t bytePos, bool is_utf16) {
+  const int64_t bytesPerUnit = is_utf16 ? 2 : 1;
+  const int32_t window = settings.sttr_tokens_per_window;
+  auto& c = clearables;
+  auto& wd = c.wd_contagems;
+  if (counts.size() < static_cast<size_t>(forms)) {
+    counts.resize(static_cast<size_t>(forms), 0);
+    last_word.resize(static_cast<size_t>(forms), 0);
+  }
+  for (size_t k = 0; k < count; ++k) {
+    const TCountedItem& t = items[k];
+    if (t.marker != 0) {
+      Marker(t.marker, markers);
+      continue;
+    }
+    ++running_words;
+    ++wd[0];
+    ++c.token_counter;
+    bool inWordCount = true;
+    if (t.flags & TCountedItem::kNumberOut) {
+      --wd[0];
+      inWordCount = false;
+      ++c.numbers_removed_count;
+    }
+    if (t.form < 0) {
+      if (inWordCount) --wd[0];
+      --running_words;
+    } else {
+      if (t.length <= 50) ++stats.word_lengths[static_cast<size_t>(t.length)];
+      if (t.flags & TCountedItem::kTagSplit) tag_split = true;
+      const int64_t position = bytePos + static_cast<int64_t>(t.start) * bytesPerUnit;
+      if (first_position < 0) first_position = position;
+      last_position = position;
+      ++c.valid_type_token_ratio_types;
+      int32_t& last = last_word[static_cast<size_t>(t.form)];
+      if (last == 0) ++c.this_files_entries;
+      else if (last > c.run_w_at_window_start) --c.valid_type_token_ratio_types;
+      ++counts[static_cast<size_t>(t.form)];
+      last = running_words;
+    }
+    if (window > 0 && c.token_counter >= window) {
+      const int32_t x = c.valid_type_token_ratio_types;
+      RunningStep(stats, running, kSTTRSlot, x);
+      overall.push_back({static_cast<uint8_t>(kSTTRSlot), x});
+      c.token_counter = 0;
+      c.valid_type_token_ratio_types = 0;
+      c.run_w_at_window_start = running_words;
+    }
+  }
+}
+
+bool TWordlistTree::CanCountTally(const TTextTally& tally) const {
+  if (fLiteral || !tally.usable) return false;
+  if (tally.first_position < 0) return true;
+  auto divisionAt = [this](int64_t p) {
+    p += file_bytes_done;
+    return CorrectDivision(fTextEnd > 0 ? std::min(p, fTextEnd) : p);
+  };
+  return divisionAt(tally.first_position) == divisionAt(tally.last_position);
+}
+
+bool TWordlistTree::CountTally(const TTextTally& tally, const TTextWordForms& forms,
+                               const std::vector<int32_t>& nodes) {
+  if (StopRequested()) return false;
+  const int32_t n = forms.Count();
+  if (tally.counts.size() < static_cast<size_t>(n) || nodes.size() < static_cast<size_t>(n)) return false;
+  int64_t at = file_bytes_done + std::max<int64_t>(0, tally.first_position);
+  if (fTextEnd > 0) at = std::min(at, fTextEnd);
+  const uint8_t d = tally.first_position < 0 ? kNoDivision : CorrectDivision(at);
+  const size_t divisions = byte_divisions.size();
+  const bool counted = d != kNoDivision && d < divisions;
+  const int32_t start = fRunningWords;
+  const int32_t file = Clearables.file_number;
+  constexpr int32_t kAhead = 8;
+  for (int32_t f = 0; f < n; ++f) {
+    if (f + kAhead < n) {
+      const int32_t ahead = nodes[static_cast<size_t>(f + kAhead)];
+      if (ahead >= 0) {
+        __builtin_prefetch(&fHot[static_cast<size_t>(ahead)]);
+        if (counted) __builtin_prefetch(&fDivFreqs[static_cast<size_t>(ahead) * divisions + d]);
+      }
+    }
+    const int32_t count = tally.counts[static_cast<size_t>(f)];
+    if (count == 0) continue;
+    const int32_t runW = start + tally.last_word[static_cast<size_t>(f)];
+    int32_t node = nodes[static_cast<size_t>(f)];
+    if (node < 0) {
+      const std::u16string_view key = forms.Key(f);
+      bool added = false;
+      node = FindOrAddKey(key, forms.Hash(f), added);
+      if (added) {
+        Wordlist_tree_rec& rec = fNodes.emplace_back();
+        rec.w.assign(key.substr(0, key.size() - 2));
+        rec.tag_number_1Based = 0xFFFF;
+        fHot.push_back({count, 1, file, runW});
+        fDivFreqs.resize(fDivFreqs.size() + divisions, 0);
+        if (counted) fDivFreqs[fDivFreqs.size() - divisions + d] = count;
+        continue;
+      }
+    }
+    THot& h = fHot[static_cast<size_t>(node)];
+    h.f += count;
+    if (h.file_number < file) {
+      ++h.n_files;
+      h.file_number = file;
+    }
+    h.run_w = runW;
+    if (counted) fDivFreqs[static_cast<size_t>(node) * divisions + d] += count;
+    if ((f & 255) == 255) MyYieldProcess();
+  }
+  fRunningWords = start + tally.running_words;
+  TWLTree_rec c = tally.clearables;
+  c.file_number = file;
+  c.run_w_at_text_start = start;
+  c.run_w_at_window_start += start;
+  c.division_num = d;
+  Clearables = c;
+  ftemp_stats = tally.stats;
+  fTextRunning = tally.running;
+  fInHeading = tally.in_heading;
+  for (const TTextTally::TStep& step : tally.overall) OverallStep(step.kind, step.x);
+  if (tally.tag_split) {
+    ATextHasTags = true;
+    has_affixes = true;
+  }
+  MyYieldProcess();
+  return !StopRequested();
+}
+
 void TWordlistTree::HandleMarker(int32_t code) {
   if (code < kFirstTextUnitMarker || code >= kFirstTextUnitMarker + kTextUnitMarkerCount) return;
   auto& wd = Clearables.wd_contagems;
@@ -408,35 +582,16 @@ void TWordlistTree::HandleMarker(int32_t code) {
 
 void TWordlistTree::CountTextUnitMarker(int32_t length, int32_t kind) {
   if (length <= 0) return;
-  const double x = length;
-  auto update = [&](TOne_text_stats_rec& rec, std::array<TRunning, 5>& running) {
-    TStatsTriplet& t = TripletOf(rec, kind);
-    TRunning& r = running[static_cast<size_t>(kind - 1)];
-    const double n = t.count;
-    r.spread += n / (n + 1) * (x - r.mean) * (x - r.mean);
-    r.mean = (x + n * r.mean) / (n + 1);
-    ++t.count;
-    t.mean = static_cast<float>(r.mean);
-    t.std_dev = static_cast<float>(r.spread);
-  };
-  update(ftemp_stats, fTextRunning);
-  update(fOverall_Stats, fOverallRunning);
+  RunningStep(ftemp_stats, fTextRunning, kind, length);
+  RunningStep(fOverall_Stats, fOverallRunning, kind, length);
 }
+
+void TWordlistTree::OverallStep(int32_t kind, double x) { RunningStep(fOverall_Stats, fOverallRunning, kind, x); }
 
 void TWordlistTree::ComputeSTTRStep() {
   const double x = Clearables.valid_type_token_ratio_types;
-  auto update = [&](TOne_text_stats_rec& rec, std::array<TRunning, 5>& running) {
-    TStatsTriplet& t = rec.sttr;
-    TRunning& r = running[kSTTRSlot - 1];
-    const double n = t.count;
-    r.spread += n / (n + 1) * (x - r.mean) * (x - r.mean);
-    r.mean = (n * r.mean + x) / (n + 1);
-    ++t.count;
-    t.mean = static_cast<float>(r.mean);
-    t.std_dev = static_cast<float>(r.spread);
-  };
-  update(ftemp_stats, fTextRunning);
-  update(fOverall_Stats, fOverallRunning);
+  RunningStep(ftemp_stats, fTextRunning, kSTTRSlot, x);
+  RunningStep(fOverall_Stats, fOverallRunning, kSTTRSlot, x);
   Clearables.token_counter = 0;
   Clearables.valid_type_token_ratio_types = 0;
   Clearables.run_w_at_window_start = fRunningWords;
@@ -742,7 +897,14 @@ int32_t TWordlistTree::FillWordList() {
   if (fList == nullptr) return 0;
   const int32_t before = fList->Count();
   // The walk reads the dispersions worked out ahead: the nodes' own division counts are not needed.
-  for (const Wordlist_tree_rec* n : WordsInOrder(false)) Do_In_Order(const_cast<Wordlist_tree_rec&>(*n));
+  const std::vector<const Wordlist_tree_rec*> words = WordsInOrder(false);
+  // The words lie scattered in the order of their first occurrence: each is fetched a few ahead.
+  constexpr size_t kAhead = 8;
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (i + kAhead < words.size()) __builtin_prefetch(words[i + kAhead]);
+    if (i + kAhead / 2 < words.size()) __builtin_prefetch(words[i + kAhead / 2]->w.data());
+    Do_In_Order(const_cast<Wordlist_tree_rec&>(*words[i]));
+  }
   return fList->Count() - before;
 }
 

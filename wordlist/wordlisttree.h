@@ -24,6 +24,8 @@ namespace corvane {
 
 class TCVWordList;
 
+struct TWordlistTreeSettings;
+
 // One word form.
 struct Wordlist_tree_rec {
   std::u16string w;               // the word
@@ -92,6 +94,47 @@ private:
   std::vector<int32_t> fIndex;  // open addressing over the forms; -1 empty
 };
 
+// Running mean and spread of one kind of text unit (or of the ratio windows), in double: the
+// records hold singles.
+struct TUnitRunning {
+  double mean = 0, spread = 0;
+};
+
+// What counting a text cut ahead does, worked out on its own from its items (any thread): each
+// form's count and last occurrence, the text's counters and statistics, and the steps that the
+// run's overall statistics take, in order. The run's thread then only adds the counts into the
+// tree (TWordlistTree::CountTally), with the same result as counting the items one by one.
+struct TTextTally {
+  bool usable = false;
+  std::vector<int32_t> counts;     // per form
+  std::vector<int32_t> last_word;  // per form: the text's running word of its last occurrence, from 1
+  int32_t running_words = 0;
+  // The text's counters at its end, running words counted from the text's start (file number 0).
+  TWLTree_rec clearables;
+  TOne_text_stats_rec stats;
+  std::array<TUnitRunning, 5> running{};
+  bool in_heading = false;
+  bool tag_split = false;
+  // Byte positions in the text (chunk position plus the token's units) of the first and last
+  // word counted; -1 when none.
+  int64_t first_position = -1, last_position = -1;
+  // A unit (kind 1 to 4) or ratio-window (kind 5) value, as the overall statistics take it.
+  struct TStep {
+    uint8_t kind;
+    int32_t x;
+  };
+  std::vector<TStep> overall;
+
+  // Counts the items of one buffer of the text, in order (markers: the buffer's marker counts).
+  void AddItems(const TWordlistTreeSettings& settings, const TCountedItem* items, size_t count, int32_t forms,
+                const TTagsFoundArray& markers, int64_t bytePos, bool is_utf16);
+  // A fresh tally for a text of the settings (the ratio window's basis in its statistics).
+  static TTextTally Started(const TWordlistTreeSettings& settings);
+
+private:
+  void Marker(int32_t code, const TTagsFoundArray& markers);
+};
+
 // What the tree takes from the settings when a run starts.
 struct TWordlistTreeSettings {
   uint8_t tag_treatment = 0;  // 0 word only, 1 tag as prefix, 2 tag replaces the word, 3 only tagged words
@@ -158,6 +201,12 @@ public:
   // it was found as (-1 not yet), kept by the caller across the text's buffers.
   bool Processed_Items(const TCountedItem* items, size_t count, const TTextWordForms& forms,
                        std::vector<int32_t>& nodes, int64_t bytePos, bool is_utf16);
+  // Whether a tally of the text about to be counted can be added in as a whole: the tree counts
+  // in its hash and all the tally's words fall in one division.
+  bool CanCountTally(const TTextTally& tally) const;
+  // Adds a text's tally (CanCountTally) right after StartText, as Processed_Items would have
+  // counted its items; nodes as for Processed_Items. False after a stop, nothing then counted.
+  bool CountTally(const TTextTally& tally, const TTextWordForms& forms, const std::vector<int32_t>& nodes);
   // The nodes of a text's forms for Processed_Items, looked up together before the text is
   // counted: the tree's word of each form, -1 when it is not counted yet (or the tree is literal).
   void FindForms(const TTextWordForms& forms, std::vector<int32_t>& nodes) const;
@@ -251,11 +300,8 @@ private:
   std::u16string fScratchKey;
   std::u16string fScratchWord;
   std::u16string fScratchCut;
-  // Unit accumulators in double (the records hold singles).
-  struct TRunning {
-    double mean = 0, spread = 0;
-  };
-  std::array<TRunning, 5> fTextRunning{}, fOverallRunning{};  // sentence .. section, sttr
+  void OverallStep(int32_t kind, double x);
+  std::array<TUnitRunning, 5> fTextRunning{}, fOverallRunning{};  // sentence .. section, sttr
 
 public:
   // The storage of the hash's words, taken out of a tree that is done with: freeing it takes a

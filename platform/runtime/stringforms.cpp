@@ -2,6 +2,7 @@
 #include "platform/runtime/stringforms.h"
 
 #include <algorithm>
+#include <bit>
 #include <vector>
 
 namespace corvane {
@@ -9,6 +10,7 @@ namespace corvane {
 namespace {
 
 bool WriteUnits(TStream& s, std::u16string_view text) {
+  if constexpr (std::endian::native == std::endian::little) return s.WriteExact(text.data(), text.size() * 2);
   std::vector<uint8_t> b(text.size() * 2);
   for (size_t i = 0; i < text.size(); ++i) {
     b[2 * i] = static_cast<uint8_t>(text[i] & 0xFF);
@@ -18,6 +20,10 @@ bool WriteUnits(TStream& s, std::u16string_view text) {
 }
 
 bool ReadUnits(TStream& s, int64_t count, std::u16string& text) {
+  if constexpr (std::endian::native == std::endian::little) {
+    text.resize(static_cast<size_t>(count));
+    return s.ReadExact(text.data(), text.size() * 2);
+  }
   std::vector<uint8_t> b(static_cast<size_t>(count) * 2);
   if (!s.ReadExact(b.data(), b.size())) return false;
   text.resize(static_cast<size_t>(count));

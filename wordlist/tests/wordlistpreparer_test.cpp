@@ -9,6 +9,7 @@
 #include "platform/runtime/identity.h"
 #include "platform/runtime/yield.h"
 #include "platform/settings/recordcalls.h"
+#include "platform/settings/textcalls.h"
 #include "wordlist/tests/wordlist_test_support.h"
 #include "wordlist/wholewordlistholder.h"
 #include "wordlist/wordlistmaker.h"
@@ -89,6 +90,7 @@ struct TCase {
   bool case_sensitive, numbers, stoplist;
   uint8_t min_length, max_length;
   int32_t batch;
+  int32_t divisions = 8;  // dispersion divisions of the run
 };
 
 class TWordlistPreparerTest : public WordListTest {
@@ -156,6 +158,7 @@ protected:
     wl.Set(wl.MaxWordLength, c.max_length);
     doc.WordlistSettings = wl;
     doc.SetTextSettings(text);
+    SetWordListDispersionDivisions(c.divisions);
     TWordlistMaker maker(doc, nullptr);
     maker.PrepareAhead = ahead;
     maker.AheadThreads = 3;
@@ -195,6 +198,10 @@ TEST_F(TWordlistPreparerTest, ListsMadeAheadAreTheListsMadeOnOneThread) {
       {"stoplist", false, false, true, 1, 50, 0},
       {"batch_texts", false, false, false, 1, 50, 1},
       {"batch_folders", true, false, false, 2, 50, 3},
+      // Texts counted whole where all their words fall in one division, token by token where a
+      // division ends inside them.
+      {"one_division", false, false, false, 1, 50, 0, 1},
+      {"many_divisions", false, true, false, 1, 50, 0, 200},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
