@@ -330,6 +330,25 @@ public:
   // the rows.
   TGrid_data_rec AStatsFilenameDataRec(TCVBaseLemmaMatchCapableList* aList, int32_t TheCol, int32_t TheRow) const;
 
+  // ---- batch runs (the settings and callbacks are the batch record's, batch_procs.h)
+  // Saves the document as result n of out_of into the batch folder: with 512 results or more in
+  // modes 0 and 1, into the subfolder of n div 512. The name is the source's file name (any
+  // folder part dropped, made safe) with the main list type's extension, made unique in the
+  // folder and among the batch's results waiting for an archive. On success the name joins
+  // BatchTempFileNames, OneBatchFname := it, the file gets aFileDate (a Julian day, 0: none) when
+  // dates are preserved, and OnProgressing(n) is told. False (nothing recorded) when the folder
+  // cannot be made or the save fails.
+  bool BatchSaveToTempDir(const std::string& OriginalSourceFilename, int32_t n, int32_t out_of, double aFileDate);
+  // Moves the batch's waiting results whose names end in TheseDataFileExts into archives in the
+  // batch folder, named by SetBatchZipName, with the comment that names the main list type: one
+  // archive, or with subfolders one per subfolder when NumberofFiles is over 65435 (the section
+  // number before ".zip"). Each archive is built beside its name and renamed over it; an old one
+  // is first copied to ".bak", once the user agrees to replace it (declining zips nothing and
+  // answers true). A failure answers false with the reason shown: the archives written before it
+  // stay, and the results not zipped stay in their folders and in BatchTempFileNames.
+  bool BatchZipFromTempDir(std::string_view TheseDataFileExts, std::string_view SuggestedShortZipname,
+                           int32_t NumberofFiles);
+
   // The reason of the last failed whole-file read or save ("" after a success).
   const std::string& LastError() const { return fLastError; }
 
