@@ -9,6 +9,7 @@
 #include "foundation/cvbaseholder.h"
 #include "foundation/gridheaderlist.h"
 #include "platform/runtime/identity.h"
+#include "platform/runtime/resources.h"
 #include "platform/runtime/stringforms.h"
 #include "platform/runtime/strutils.h"
 #include "platform/runtime/ustring.h"
@@ -198,12 +199,6 @@ bool TDetailedConsistencyRelationsList::SaveToStream(TStream& s) {
   return TCVBaseLemmaMatchCapableList::SaveToStream(s);
 }
 
-void TDetailedConsistencyRelationsList::SetSortSettingsToDefault(bool clearing) {
-  TCVBaseLemmaMatchCapableList::SetSortSettingsToDefault(clearing);
-  Set1Sort(0, kBaseSortWord);
-  SetMainSortAlphabetical(false);
-}
-
 // --- TDetailedConsistencyList ---
 
 TDetailedConsistencyList::TDetailedConsistencyList(TCVBaseHolder* holder, int32_t signature)
@@ -287,6 +282,19 @@ void TDetailedConsistencyList::FinalUpdate(int32_t texts) {
   }
 }
 
+void TDetailedConsistencyList::ComputeColumnTotals() {
+  std::vector<int64_t> totals(static_cast<size_t>(fNTexts), 0);
+  for (int32_t i = 0; i < Count(); ++i) {
+    const TDetailedConsistencyEntry* e = At(i);
+    if (e == nullptr) continue;
+    for (size_t j = 0; j < totals.size() && j < e->data.freqs.size(); ++j) totals[j] += e->data.freqs[j];
+  }
+  Column_totals.assign(totals.size(), 0);
+  for (size_t j = 0; j < totals.size(); ++j)
+    Column_totals[j] = static_cast<int32_t>(std::clamp<int64_t>(totals[j], 0, INT32_MAX));
+  FinalUpdate(fNTexts);
+}
+
 std::u16string TDetailedConsistencyList::CheckedPPMFormatHeading(int32_t column, std::u16string_view heading) const {
   const int32_t mode = GetDisplayWordsPerMillion();
   if (column >= kFirstTextColumn && column < kFirstTextColumn + fNTexts && mode >= 3)
@@ -312,8 +320,8 @@ void TDetailedConsistencyList::DrawgridDataRec(int32_t column, int32_t row, TGri
   NumericalData(column, row, d);
   cell.fValueKind = kCellNumber;
   cell.fValue = d.fValue;
-  cell.fNumberFormat = has_col_totals ? 1 : 0;
-  if (has_col_totals && d.fValue != kNoValue && GetShouldColourPercentages())
+  cell.fNumberFormat = d.fHasDecimals ? 1 : 0;
+  if (d.fHasDecimals && d.fValue != kNoValue && GetShouldColourPercentages())
     cell.fBackgroundColour = GetAPercentageColour(static_cast<int32_t>(std::lround(d.fValue)));
 }
 
@@ -347,24 +355,28 @@ void TDetailedConsistencyList::NumericalData(int32_t trueColumn, int32_t row, TN
   }
   const int32_t j = trueColumn - kFirstTextColumn;
   if (j < 0 || j >= fNTexts || static_cast<size_t>(j) >= d.freqs.size()) return;
-  const int32_t f = d.freqs[static_cast<size_t>(j)];
+  const auto at = static_cast<size_t>(j);
+  const int32_t f = d.freqs[at];
   result.fValue = static_cast<float>(f);
-  if (static_cast<size_t>(j) < Column_totals.size() && Column_totals[static_cast<size_t>(j)] > 0) {
+  auto share = [&](double total) {
     const int32_t mode = GetDisplayWordsPerMillion();
-    result.fValue = static_cast<float>(AsPercentOrPPMOfTotal(f, Column_totals[static_cast<size_t>(j)], mode));
+    result.fValue = static_cast<float>(AsPercentOrPPMOfTotal(f, total, mode));
     result.fDisplayMode = mode;
     result.fRaw = f;
-    result.fTotal = Column_totals[static_cast<size_t>(j)];
+    result.fTotal = total;
     result.fHasDecimals = true;
+  };
+  if (fShowsPercents) {
+    const std::vector<int32_t>& running = DetConsistSettings.running_words;
+    share(at < running.size() && running[at] > 0 ? running[at] : d.row_total);
+    result.fLabel = Res16(R::CVTokens);
+  }
+  if (at < Column_totals.size() && Column_totals[at] > 0) {
+    share(Column_totals[at]);
+    result.fLabel.clear();
     has_col_totals = true;
   }
   most_frequent = j == d.most_frequent_column;
-}
-
-void TDetailedConsistencyList::SetSortSettingsToDefault(bool clearing) {
-  TCVBaseLemmaMatchCapableList::SetSortSettingsToDefault(clearing);
-  Set1Sort(0, kBaseSortWord);
-  SetMainSortAlphabetical(true);
 }
 
 bool TDetailedConsistencyList::MergeWith(TCVBaseLemmaMatchCapableList& Another) {

@@ -25,6 +25,32 @@ inline constexpr int32_t kGridConsistencyRelations = 22;
 // The number of texts of a row that is not known.
 inline constexpr int32_t kDCTextsUnknown = -999999;
 
+// Sort keys of the detailed-consistency list (Set1Sort).
+enum detailed_consistency_sort_system : int32_t {
+  dc_alphabetical = 0,
+  dc_case_sensitive = 1,        // capital first letter
+  dc_reverse_alphabetical = 2,
+  dc_word_length = 3,
+  dc_n_files = 4,
+  dc_total = 5,
+  dc_freq = 6,                  // the frequency in the text column remembered for the stage
+  dc_category = 7,
+  dc_lemmas = 8,
+  dc_sort_key_count = 9,
+};
+
+// Sort keys of the relations list.
+enum dc_relations_sort_system : int32_t {
+  dcr_relation = 0,
+  dcr_shared_types = 1,
+  dcr_file1_types = 2,
+  dcr_file2_types = 3,
+  dcr_file1_name = 4,
+  dcr_file2_name = 5,
+  dcr_category = 6,
+  dcr_sort_key_count = 7,
+};
+
 // The record of a row.
 struct TDetailedConsistency_rec {
   int32_t most_frequent_column = 0;  // the text in which the word is relatively most frequent
@@ -119,12 +145,23 @@ public:
   void SizeForTexts(int32_t n);
 
   void DrawgridDataRec(int32_t column, int32_t row, TGrid_data_rec& cell, int32_t gridKind) override;
+  // A set column sorts by category; columns 1 to 5 by the first name, its types, the second name,
+  // its types and the shared types; any other by the relation.
+  int32_t HeaderColumnToSortNeeded(int32_t level, int32_t trueColumn) const override;
   void NumericalData(int32_t trueColumn, int32_t row, TNumericalData& result) override;
   int32_t PredefinedSetColumnNumber() const override { return 7; }
+  // Keys dcr_relation to dcr_category; the main sort is never taken as word order.
+  void Set1Sort(int32_t level, int32_t sort) override;
   // The version is raised to at least 10.
   bool SaveToStream(TStream& s) override;
+  void SetBase(const TCVBaseListObject& entry, int32_t stage) override;
   void SetSortSettingsToDefault(bool clearing) override;
   int64_t EntryMinimumStreamSize() const override { return TDetailedConsistencyRelationsEntry::kMinimumStreamSize; }
+
+private:
+  int32_t CompareAtLevel(int32_t level, const TDetailedConsistencyRelationsEntry& e) const;
+
+  std::array<const TDetailedConsistencyRelationsEntry*, 3> fSortBase{};
 };
 
 // TDetConsistSettings: 56 stored bytes (+0 Int32 number of texts, +12 Int32 least total frequency,
@@ -142,10 +179,17 @@ struct TDetConsistSettings {
   int32_t NTexts() const { return fixed.View().Int32(kNTextsAt); }
   void SetNTexts(int32_t n) { fixed.View().SetInt32(kNTextsAt, n); }
   int32_t MinTotalFreq() const { return fixed.View().Int32(kMinTotalFreqAt); }
+  void SetMinTotalFreq(int32_t n) { fixed.View().SetInt32(kMinTotalFreqAt, n); }
   int32_t MinTexts() const { return fixed.View().Int32(kMinTextsAt); }
+  void SetMinTexts(int32_t n) { fixed.View().SetInt32(kMinTextsAt, n); }
 
   friend bool operator==(const TDetConsistSettings&, const TDetConsistSettings&) = default;
 };
+
+// The detailed-consistency settings of the shared settings (the 56 stored bytes; least total
+// frequency and least number of texts 1 by default). Setting them stores the number of texts as 0.
+TDetConsistSettings GetDetailedConsistencySettings();
+void SetDetailedConsistencySettings(const TDetConsistSettings& settings);
 
 class TDetailedConsistencyList : public TCVBaseLemmaMatchCapableList {
 public:
@@ -160,6 +204,8 @@ public:
   static constexpr int32_t kColLemmas = 4;
   static constexpr int32_t kColSet = 5;
   static constexpr int32_t kFirstTextColumn = 6;
+  // Sorts of more rows than this show their progress.
+  static constexpr int32_t kProgressRows = 2048;
 
   TDetailedConsistencyList(TCVBaseHolder* holder, int32_t signature);
   ~TDetailedConsistencyList() override;
@@ -167,11 +213,14 @@ public:
   // --- Fields ---
   bool has_col_totals = false;  // the last cell computed is a per cent of its column total
   std::unique_ptr<TDetailedConsistencyRelationsList> fDetailedConsistencyRelationsList;
-  std::array<int32_t, 3> current_dc_freqnum{};  // the text column each sort stage sorts on
+  // The text each sort stage sorts on (dc_freq); a header click remembers it.
+  mutable std::array<int32_t, 3> current_dc_freqnum{};
   TDetConsistSettings DetConsistSettings;
   std::vector<int32_t> Column_totals;  // one per text
   bool most_frequent = false;  // the last cell computed is in its row's most frequent text
   bool fNTextsChecked = false;  // the numbers of texts of lemmatised rows were recounted
+  // Text cells show per cents (per million) of their text's running words, else of the row total.
+  bool fShowsPercents = false;
   std::vector<std::u16string> fTextNames;  // the texts' names (column headings)
 
   TDetailedConsistencyRelationsList& Relations() const { return *fDetailedConsistencyRelationsList; }
@@ -196,20 +245,40 @@ public:
   // all are 0).
   void FinalUpdate(int32_t texts);
 
+  // --- Sorting ---
+  // The sort key of a true column at a stage: 2 total, 3 texts, 4 lemmas, 5 category, a text
+  // column (whose text the stage remembers) and any later column the frequency, others the word.
+  int32_t IntegerToDCSort(int32_t column, int32_t stage) const;
+  // Installs three stages; a main key of dc_alphabetical follows the alphabetical type (1 reversed
+  // words, 2 word length, 3 capital first letter, any other word order).
+  void SetThreeSorts(int32_t alphabeticalType, int32_t main, int32_t second, int32_t third);
+  // Sorts every row in the language of locale (the document's language from then on).
+  void CompleteResort(uint32_t locale, int32_t column);
+
   // --- Overridden operations ---
   // A text column shows its heading with the number display while that is per thousand or per
   // million; other headings are title-cased.
   std::u16string CheckedPPMFormatHeading(int32_t column, std::u16string_view heading) const override;
+  // Column_totals: each text's total frequency over the rows; then FinalUpdate, so that every
+  // text cell shows a per cent of its column.
+  void ComputeColumnTotals() override;
   void DrawgridDataRec(int32_t column, int32_t row, TGrid_data_rec& cell, int32_t gridKind) override;
+  void EnsureAlphabeticalAscendingSort() override;
   // (word, row total, cursor + 1); a zeroed datum past the end. The cursor always advances.
   TCloudDatum GetNextCloudDatum() override;
+  int32_t HeaderColumnToSortNeeded(int32_t level, int32_t trueColumn) const override {
+    return IntegerToDCSort(trueColumn, level);
+  }
   void NumericalData(int32_t trueColumn, int32_t row, TNumericalData& result) override;
   int32_t PredefinedSetColumnNumber() const override { return kColSet; }
   // Int32 number of texts, the result-list base's part, then by the version the settings, the
   // running words and the relations. False, the list left empty, on a short or damaged stream.
   bool ReadFromStream(TStream& s) override;
+  // Keys dc_alphabetical to dc_lemmas; others keep the base's comparison.
+  void Set1Sort(int32_t level, int32_t sort) override;
   // Raises the version to at least 22 and writes the newest form.
   bool SaveToStream(TStream& s) override;
+  void SetBase(const TCVBaseListObject& entry, int32_t stage) override;
   void SetSortSettingsToDefault(bool clearing) override;
   // Moves the other list's rows here when both count the same texts (an empty other list always
   // merges); false, moving nothing, otherwise.
@@ -220,10 +289,22 @@ public:
   void NoteEntryRead(const TDetailedConsistencyEntry& e);
 
 private:
+  // What a sort stage compares against (SetBase).
+  struct TSortBase {
+    const TDetailedConsistencyEntry* fEntry = nullptr;
+    int64_t fNumber = 0;
+    std::u16string fText;  // the reversed word
+  };
+
   bool ReadBody(TStream& s);
   void ClearAll();
+  int32_t StageKey(int32_t level) const { return GetSortSystem(level); }
+  int32_t CompareAtLevel(int32_t level, const TDetailedConsistencyEntry& e) const;
+  int32_t FreqOfStage(const TDetailedConsistency_rec& d, int32_t level) const;
 
   int32_t fNTexts = 0;
+  std::array<TSortBase, 3> fSortBase;
+  mutable std::u16string fReverseBuffer;
 };
 
 }  // namespace corvane

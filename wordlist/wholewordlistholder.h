@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/corvaneholder.h"
 #include "foundation/statslist.h"
@@ -53,6 +54,12 @@ TKeyWordsComparisonProc SetKeyWordsComparisonProc(TKeyWordsComparisonProc proc);
 struct TComparedWordlistsResult {
   bool fSucceeded = false;
   std::string fMessage;  // why it failed
+};
+
+// A list file that a detailed-consistency run left out, and why.
+struct TConsistencySkippedFile {
+  std::string fName;  // the file, or "<archive>/<member>"
+  std::string fReason;
 };
 
 class T_WholeWordlistHolder : public TCorvaneholder, public TWordListDocumentLink {
@@ -105,6 +112,23 @@ public:
   // comparison is installed or it fails; the document's key-word list then stays.
   bool ComparedWordlists(const std::string& firstFile, const std::string& secondFile,
                          TComparedWordlistsResult& result, int32_t handlingAmount);
+
+  // ---- detailed consistency
+  // Makes the detailed-consistency list of word-list files: each file, or each word list inside
+  // a zip archive (in name order, empty members passed over), is one text. A file that is no
+  // word list of the word-list tool, or damaged, is left out and named in
+  // ConsistencySkippedFiles; so is a list in another language than the first list taken (it
+  // also goes to dud_source_Files). The lists taken become the text columns, their words the
+  // rows (capitalised unless the word-list settings are case sensitive), limited by the least
+  // total frequency and least number of texts of GetDetailedConsistencySettings; the relations
+  // list gets every pair of texts with its shared word types and Dice coefficient. The document
+  // becomes a type-4 document with the texts' statistics. True when at least one list was taken;
+  // otherwise the document's lists stay as they were and LastError tells why.
+  bool MakeDetailedConsistencyList(const std::vector<std::string>& files);
+  // The same with these settings in place of the shared ones.
+  bool MakeDetailedConsistencyList(const std::vector<std::string>& files, const TDetConsistSettings& settings);
+  // The lists the last making left out.
+  std::vector<TConsistencySkippedFile> ConsistencySkippedFiles;
 
   // ---- overrides of the document base, in slot order
   void AddSettingsNotes() override;
