@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/kw_consistency.h"
+#include "app/kw_index.h"
 #include "app/kw_keywords.h"
 #include "app/kw_show.h"
 #include "app/kw_wordlist.h"
@@ -17,6 +18,7 @@ void Usage(FILE* to) {
                "       corvane-kw keywords --reference REF.lst STUDY.lst... [-o FILE.kws] [options]\n"
                "       corvane-kw database LIST.kws|LISTS.zip... [-o FILE.kdb] [options]\n"
                "       corvane-kw consistency LIST.lst|LISTS.zip... [-o FILE] [options]\n"
+               "       corvane-kw index TEXT... -o NAME [--tsv] [options]\n"
                "       corvane-kw show FILE\n"
                "       corvane-kw --version\n"
                "Each command takes --help for its options.\n");
@@ -39,6 +41,7 @@ int main(int argc, char** argv) {
   if (cmd == "keywords") return RunKeywordsCommand(argc - 1, argv + 1);
   if (cmd == "database") return RunDatabaseCommand(argc - 1, argv + 1);
   if (cmd == "consistency") return RunConsistencyCommand(argc - 1, argv + 1);
+  if (cmd == "index") return RunIndexCommand(argc - 1, argv + 1);
   if (cmd == "show") return RunShowCommand(argc - 1, argv + 1);
   if (cmd == "--help" || cmd == "-h") {
     Usage(stdout);
