@@ -3,6 +3,7 @@
 // tab-separated text: the column headings, then one row per word; with --relations the pairs of
 // texts instead. -o also saves the list as a detailed-consistency file.
 #include "app/kw_consistency.h"
+#include "app/kw_common.h"
 
 #include <cmath>
 #include <cstdio>
@@ -37,55 +38,9 @@ void ConsistencyUsage(FILE* to) {
                "  --case-sensitive     keep upper and lower case apart (default: capitalise)\n");
 }
 
-bool ParseCount(const char* text, int32_t& value) {
-  char* end = nullptr;
-  const long v = std::strtol(text, &end, 10);
-  if (end == text || *end != 0 || v < 0 || v > INT32_MAX) return false;
-  value = static_cast<int32_t>(v);
-  return true;
-}
-
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code ec;
   return fs::exists(a, ec) && fs::exists(b, ec) && fs::equivalent(a, b, ec);
-}
-
-// A cell's text on one line: tabs and line ends would break the row.
-std::string OneLine(std::u16string_view text) {
-  std::string s = U8(text);
-  for (char& c : s)
-    if (c == '\t' || c == '\r' || c == '\n') c = ' ';
-  return s;
-}
-
-std::string CellText(const TGrid_head32& heading, const TGrid_data_rec& cell, int decimalPlaces) {
-  if (cell.fValueKind != kCellNumber) return OneLine(cell.fPrefix + cell.fText + cell.fSuffix);
-  if (cell.fValue == kNoValue || !std::isfinite(cell.fValue)) return {};
-  const int decimals = heading.fDecimals != 0 ? heading.fDecimals : cell.fNumberFormat != 0 ? decimalPlaces : 0;
-  if (decimals <= 0) return std::to_string(std::llround(cell.fValue));
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, static_cast<double>(cell.fValue));
-  return buf;
-}
-
-// The visible columns of the grid: the heading row, then every row.
-void PrintGrid(TCVBaseDataClass& list) {
-  const TGridHeaderList headings = list.GridHeadings();
-  const int decimals = list.Holder() ? list.Holder()->DecimalPlaces() : 2;
-  for (int32_t row = -1; row < list.TotalRowCount(); ++row) {
-    std::string line;
-    bool first = true;
-    for (int32_t i = 0; i < headings.Count(); ++i) {
-      const TGrid_head32& h = *headings.Datum(i);
-      if (!h.fVisible) continue;
-      TGrid_data_rec cell;
-      list.DrawgridDataRec(h.fColumn, row, cell, list.GridKind());
-      if (!first) line += '\t';
-      first = false;
-      line += row < 0 ? OneLine(cell.fText) : CellText(h, cell, decimals);
-    }
-    std::printf("%s\n", line.c_str());
-  }
 }
 
 }  // namespace
@@ -114,7 +69,7 @@ int RunConsistencyCommand(int argc, char** argv) {
       int32_t n = 0;
       if (a == "-o" || a == "--output") {
         output = v;
-      } else if (!ParseCount(v, n)) {
+      } else if (!ParseCount(v, 0, INT32_MAX, n)) {
         std::fprintf(stderr, "corvane-kw consistency: %s wants a whole number from 0, not \"%s\"\n", a.c_str(), v);
         return 2;
       } else if (a == "--min-freq") {
@@ -163,8 +118,8 @@ int RunConsistencyCommand(int argc, char** argv) {
     return 1;
   }
   TDetailedConsistencyList& list = *doc.fDetailedConsistencyList;
-  if (relations) PrintGrid(list.Relations());
-  else PrintGrid(list);
+  if (relations) PrintListGrid(list.Relations());
+  else PrintListGrid(list);
   if (std::fflush(stdout) != 0) {
     std::fprintf(stderr, "corvane-kw consistency: the grid could not be written out\n");
     return 1;

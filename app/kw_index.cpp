@@ -2,6 +2,7 @@
 // NAME.tokens, NAME.stats, NAME.markup) of the texts, or adds the texts to it when it exists;
 // --tsv prints its words, frequencies and texts in word order.
 #include "app/kw_index.h"
+#include "app/kw_common.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,14 +35,6 @@ void IndexUsage(FILE* to) {
                "  --numbers            keep numbers (default: each counts as \"#\")\n");
 }
 
-bool ParseLength(const char* text, int32_t& value) {
-  char* end = nullptr;
-  const long v = std::strtol(text, &end, 10);
-  if (end == text || *end != 0 || v < 1 || v > 50) return false;
-  value = static_cast<int32_t>(v);
-  return true;
-}
-
 }  // namespace
 }  // namespace corvane
 
@@ -68,7 +61,7 @@ int RunIndexCommand(int argc, char** argv) {
       const char* v = argv[++i];
       if (a == "-o" || a == "--output") {
         output = v;
-      } else if (!ParseLength(v, n)) {
+      } else if (!ParseCount(v, 1, 50, n)) {
         std::fprintf(stderr, "corvane-kw index: %s wants a whole number from 1 to 50, not \"%s\"\n", a.c_str(), v);
         return 2;
       } else {

@@ -1,6 +1,7 @@
 // corvane-kw show FILE: prints the main list of a list file as tab-separated text: a heading row
 // with the grid's visible column headings, then one row per entry in the list's order.
 #include "app/kw_show.h"
+#include "app/kw_common.h"
 #include "app/kw_keywords.h"
 
 #include <cmath>
@@ -32,53 +33,6 @@ void ShowUsage(FILE* to) {
 int Problem(const std::string& file, std::string_view what) {
   std::fprintf(stderr, "corvane-kw: %s: %.*s\n", file.c_str(), static_cast<int>(what.size()), what.data());
   return 1;
-}
-
-// A cell's text on one line: tabs and line ends would break the row.
-std::string OneLine(std::u16string_view text) {
-  std::string s = U8(text);
-  for (char& c : s)
-    if (c == '\t' || c == '\r' || c == '\n') c = ' ';
-  return s;
-}
-
-std::string NumberText(double value, int decimals) {
-  if (decimals <= 0) return std::to_string(std::llround(value));
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-  return buf;
-}
-
-// What a cell shows: numbers of numeric columns with the column's decimals (none when there is
-// no value), the text of the others.
-std::string CellText(const TGrid_head32& heading, const TGrid_data_rec& cell, int decimalPlaces) {
-  if (cell.fValueKind == kCellNumber) {
-    if (!heading.fNumeric || cell.fValue == kNoValue || !std::isfinite(cell.fValue)) return {};
-    if (cell.fNumberFormat == kNumberShownAsText) return OneLine(cell.fText);
-    int decimals = heading.fDecimals;
-    if (decimals == 0 && cell.fNumberFormat != 0) decimals = decimalPlaces;  // a share in a count column
-    return NumberText(cell.fValue, decimals);
-  }
-  return OneLine(cell.fPrefix + cell.fText + cell.fSuffix);
-}
-
-void PrintList(TCVBaseDataClass& list) {
-  const TGridHeaderList headings = list.GridHeadings();
-  const int decimals = list.Holder() ? list.Holder()->DecimalPlaces() : 2;
-  for (int32_t row = -1; row < list.TotalRowCount(); ++row) {
-    std::string line;
-    bool first = true;
-    for (int32_t i = 0; i < headings.Count(); ++i) {
-      const TGrid_head32& h = *headings.Datum(i);
-      if (!h.fVisible) continue;
-      TGrid_data_rec cell;
-      list.DrawgridDataRec(h.fColumn, row, cell, list.GridKind());
-      if (!first) line += '\t';
-      first = false;
-      line += row < 0 ? OneLine(cell.fText) : CellText(h, cell, decimals);
-    }
-    std::printf("%s\n", line.c_str());
-  }
 }
 
 }  // namespace
@@ -135,8 +89,8 @@ int RunShowCommand(int argc, char** argv) {
   if (!doc.ReadWholeFromFile(file, kToolWordList).read_ok)
     return Problem(file, type == kListWordList ? "damaged or truncated word-list file"
                                                : "damaged or truncated detailed-consistency file");
-  if (type == kListDetailedConsistency) PrintList(*doc.fDetailedConsistencyList);
-  else PrintList(*doc.fWLWords);
+  if (type == kListDetailedConsistency) PrintListGrid(*doc.fDetailedConsistencyList);
+  else PrintListGrid(*doc.fWLWords);
   if (std::fflush(stdout) != 0) return Problem(file, "the list could not be written out");
   return 0;
 }

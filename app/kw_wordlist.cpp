@@ -2,6 +2,7 @@
 // (files, folders and zip archives) and saves it as a word-list file; --tsv also prints it. With
 // --batch N it makes one list per text (or per folder) into the folder named by -o, zipped.
 #include "app/kw_wordlist.h"
+#include "app/kw_common.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -133,14 +134,6 @@ bool AddTexts(const fs::path& cwd, const std::string& arg, std::vector<TChosenFi
     out.push_back(std::move(r));
     ids.emplace_back();
   }
-  return true;
-}
-
-bool ParseCount(const char* text, int32_t low, int32_t high, int32_t& value) {
-  char* end = nullptr;
-  const long v = std::strtol(text, &end, 10);
-  if (end == text || *end != 0 || v < low || v > high) return false;
-  value = static_cast<int32_t>(v);
   return true;
 }
 

@@ -8,8 +8,7 @@
 #include <exception>
 #include <filesystem>
 
-#include <zip.h>
-
+#include "foundation/batch_procs.h"
 #include "foundation/shared_chosen_files.h"
 #include "foundation/tag_lists.h"
 #include "foundation/text_tag_handler.h"
@@ -38,21 +37,6 @@ namespace {
 TMenuCheckStatesHook& MenuCheckStatesHook() {
   static TMenuCheckStatesHook hook;
   return hook;
-}
-
-// The files of a zip archive (folders left out); 0 when it cannot be opened.
-int32_t ZipFileMemberCount(const std::string& archive) {
-  int error = 0;
-  zip_t* z = zip_open(archive.c_str(), ZIP_RDONLY, &error);
-  if (!z) return 0;
-  int32_t files = 0;
-  const zip_int64_t n = zip_get_num_entries(z, 0);
-  for (zip_int64_t i = 0; i < n; ++i) {
-    const char* name = zip_get_name(z, static_cast<zip_uint64_t>(i), 0);
-    if (name && *name && name[std::strlen(name) - 1] != '/') ++files;
-  }
-  zip_discard(z);
-  return files;
 }
 
 bool TagsReplacedWithDescriptions() { return (GetTagPreferences() & 0xFF) != 0; }
@@ -244,7 +228,7 @@ int32_t TCorvaneholder::Capitalised(char* p) const {
 
 void TCorvaneholder::CheckAllFnamesForZippedEntries(const std::vector<std::string>& fnames) {
   for (const std::string& name : fnames)
-    if (IsAZipFile(name)) fTotalFilesToProcess += ZipFileMemberCount(name) - 1;
+    if (IsAZipFile(name)) fTotalFilesToProcess += ZipMemberCount(name) - 1;
 }
 
 void TCorvaneholder::CheckAllFnamesForZippedEntries(const TSharedChosenFilesClass& fnames) {
