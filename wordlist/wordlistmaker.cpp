@@ -7,6 +7,7 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "foundation/batch_procs.h"
 #include "foundation/batch_zip.h"
 #include "foundation/chosen_zip.h"
 #include "foundation/progress_class.h"
@@ -276,6 +277,7 @@ bool TWordlistMaker::MakeWordlist(const std::vector<TChosenFileDetailsFullRec>& 
     return false;
   }
   SetPanicState(kRunOn);
+  BatchProcedures().mode = static_cast<TBatchMode>(batch_mode);
   fFilterLoaded = false;
   // The workers read `files`: they are joined before it can go, whatever happens.
   struct TEndPreparer {
@@ -342,6 +344,9 @@ bool TWordlistMaker::SavedBatchList(TBatchRun& run, const std::string& base) {
   run.pending.push_back(path);
   BatchLists.push_back(path);
   ++run.listsSaved;
+  TBatchProceduresRec& batch = BatchProcedures();
+  ++batch.files_saved;
+  if (batch.OnProgressing) batch.OnProgressing(run.listsSaved);
   return true;
 }
 
@@ -390,6 +395,15 @@ bool TWordlistMaker::MakeBatchWordlists(const std::vector<TChosenFileDetailsFull
   Stopped = false;
   TextsRead = 0;
   const int32_t n = static_cast<int32_t>(files.size());
+  // The batch dialogs follow the run through the batch record.
+  TBatchProceduresRec& batch = BatchProcedures();
+  batch.Files_to_Process = n;
+  batch.files_saved = 0;
+  batch.Zip_Too = ZipToo;
+  if (batch.OnBatchFileNameAndMaxN) {
+    const std::string zipName = (ZipShortFilename.empty() ? FolderName(run.folder) : ZipShortFilename) + ".zip";
+    batch.OnBatchFileNameAndMaxN(zipName, std::string(Res(R::CVCreating)), n);
+  }
   const auto sameFolder = [&files](int32_t a, int32_t b) {
     return files[static_cast<size_t>(a)].folder == files[static_cast<size_t>(b)].folder;
   };

@@ -4,12 +4,14 @@
 #include <fstream>
 #include <map>
 
+#include "foundation/batch_procs.h"
 #include "foundation/chosen_zip.h"
 #include "platform/runtime/identity.h"
 #include "platform/runtime/resources.h"
 #include "platform/settings/recordcalls.h"
 #include "wordlist/tests/wordlist_test_support.h"
 #include "wordlist/wholewordlistholder.h"
+#include "foundation/batch_procs.h"
 #include "wordlist/wordlistmaker.h"
 
 namespace corvane {
@@ -101,6 +103,27 @@ TEST_F(TWordlistBatchTest, ModeOneGivesOneListPerTextInOneArchiveKeepingSameName
   EXPECT_EQ(fDoc.fWLWords->Count(), 0);
   EXPECT_EQ(fDoc.fStats->Count(), 0);
   EXPECT_EQ(m->TextsRead, 3);
+}
+
+TEST_F(TWordlistBatchTest, BatchRecordFollowsTheRun) {
+  const auto a = Write("a/one.txt", "cat\n");
+  const auto b = Write("a/two.txt", "dog\n");
+  const auto c = Write("b/three.txt", "bird\n");
+  ResetBatchProcedures();
+  std::vector<std::string> told;
+  BatchProcedures().OnBatchFileNameAndMaxN = [&](const std::string& zip, const std::string& step, int32_t n) {
+    told.push_back(zip + " " + step + " " + std::to_string(n));
+  };
+  BatchProcedures().OnProgressing = [&](int32_t n) { told.push_back("saved " + std::to_string(n)); };
+  auto m = Maker();
+  int32_t converted = 0;
+  ASSERT_TRUE(m->MakeWordlist({a, b, c}, 1, converted)) << m->LastError;
+  EXPECT_EQ(BatchProcedures().mode, kBatchModeAllInOne);
+  EXPECT_EQ(BatchProcedures().Files_to_Process, 3);
+  EXPECT_EQ(BatchProcedures().files_saved, 3);
+  const std::vector<std::string> want = {"out.zip creating 3", "saved 1", "saved 2", "saved 3"};
+  EXPECT_EQ(told, want);
+  ResetBatchProcedures();
 }
 
 TEST_F(TWordlistBatchTest, ListsWithoutArchivesNeverReplaceExistingFiles) {
