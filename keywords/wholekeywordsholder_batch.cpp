@@ -95,14 +95,11 @@ bool T_WholeKeywordsHolder::SaveBatchText(TRun& run, const std::u16string& sourc
   }
   fs::create_directories(folder, ec);
   if (!fs::is_directory(folder, ec)) return false;
-  // The source's base name, made safe and unique within the run.
+  // The source's base name, made safe, unique within the run and never an existing file's: the
+  // results are removed once zipped.
   std::string base = fs::path(SafeBaseName(U8(sourceName))).stem().string();
   if (base.empty()) base = "text_" + std::to_string(run.listsRead);
-  std::string name = base;
-  for (int32_t n = 2; std::find(run.usedBatchNames.begin(), run.usedBatchNames.end(), name) != run.usedBatchNames.end(); ++n)
-    name = base + "_" + std::to_string(n);
-  run.usedBatchNames.push_back(name);
-  const std::string path = (fs::path(folder) / (name + DefaultExtFromListType(kListKeyWords))).string();
+  const std::string path = NewBatchFileName(folder, base, DefaultExtFromListType(kListKeyWords), run.usedBatchNames);
   const std::string opened = OpenedFilename;
   const bool saved = SaveToFile(path, 0, 0, 0);
   OpenedFilename = opened;

@@ -36,7 +36,7 @@ struct T_WholeKeywordsHolder::TRun {
   int32_t listsRead = 0;
   int32_t listsComputed = 0;
   int32_t sheetCounter = 0;
-  // Batch files saved and not yet put into an archive, and every base name used in the run.
+  // Batch files saved and not yet put into an archive, and every file name used in the run.
   std::vector<std::string> pendingBatchFiles;
   std::vector<std::string> usedBatchNames;
   std::vector<std::u16string> sheetNames;

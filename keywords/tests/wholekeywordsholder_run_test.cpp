@@ -197,6 +197,20 @@ TEST_F(TKeyWordsRunTest, ZipOfTwoListsAndANonListMemberSkipsTheMemberAndSavesThe
   }
 }
 
+TEST_F(TKeyWordsRunTest, BatchNeverReplacesAFileAlreadyInItsFolder) {
+  // The results are removed once zipped: one saved over the user's own file would take it along.
+  const fs::path out = fDir / "out";
+  fs::create_directories(out);
+  std::ofstream(out / "a.kws") << "the user's own file";
+  auto doc = NewDocument();
+  doc->Zip_Too = true;
+  const TCVComputeResultRec r = doc->ComputeKWs({fStudyA}, fReference, out.string(), 1, 0, kListKeyWords, false);
+  EXPECT_TRUE(r.OK);
+  std::ifstream kept(out / "a.kws");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the user's own file");
+  EXPECT_EQ(ZipNames((out / "batch.zip").string()), (std::vector<std::string>{"a_2.kws"}));
+}
+
 TEST_F(TKeyWordsRunTest, ArchiveThatCannotBeReadIsAZipFailure) {
   const std::string archive = (fDir / "bad.zip").string();
   std::ofstream(archive) << "PK\x03\x04 but not really an archive";
