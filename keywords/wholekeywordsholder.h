@@ -115,6 +115,17 @@ public:
   // in the notes. False when no text was accepted or no word is key in enough texts.
   bool ComputeKWDatabase(const std::vector<std::string>& fnames);
 
+  // The dispersion plot of the key-word list's positive key words in its source text (a
+  // one-text concordance of all of them): one plot row per key word found, and the overall row;
+  // plots_computed then follows the answer. False, the plots left as they were, for a list of
+  // several texts, a source text that cannot be found (reported once per document) or a busy
+  // plot list; false with no rows when the text cannot be read or holds no key word.
+  bool ComputePlots();
+  // The links between the plots' key words that occur within the link span of each other, and
+  // the pairs as link clusters, with the shared link settings. Nothing is computed without
+  // plots or while a list is busy. Always true.
+  bool ComputeAllLinks();
+
   // The names of the lists the last run computed (the source names), in order.
   const std::vector<std::u16string>& NamesComputed() const { return fNamesComputed; }
   // Whether a batch zips its results (Zip_Too); off by default.

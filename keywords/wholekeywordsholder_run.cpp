@@ -100,9 +100,14 @@ bool T_WholeKeywordsHolder::ReadReferenceCorpus(TRun& run, const std::vector<std
   return true;
 }
 
-void T_WholeKeywordsHolder::ComputePlotsIfWanted(uint8_t) {
-  // Plots come with the plot list; until then a run leaves them uncomputed.
-  fKWList->KWSettings.Set(K::plots_computed, false);
+void T_WholeKeywordsHolder::ComputePlotsIfWanted(uint8_t batchMode) {
+  bool computed = false;
+  if (!GetFastMinimalProcessing(current_tool_var)) {
+    StartTiming();
+    computed = (batchMode != 0 || IsFile(U8(fKWList->KWSettings.Get(K::source_name)))) && ComputePlots();
+    if (computed) StopTiming(kListKWPlot);
+  }
+  fKWList->KWSettings.Set(K::plots_computed, computed);
 }
 
 bool T_WholeKeywordsHolder::ComputeOneStudyList(TRun& run, TCVWordList& study, const TCVStatsList* stats,
