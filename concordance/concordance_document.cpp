@@ -20,6 +20,7 @@
 #include "platform/runtime/strutils.h"
 #include "platform/runtime/ustring.h"
 #include "platform/runtime/yield.h"
+#include "platform/settings/displaycalls.h"
 #include "platform/settings/recordcalls.h"
 #include "platform/settings/toolcalls.h"
 #include "wordlist/wholewordlistholder.h"  // the reference word list is destroyed here
@@ -84,8 +85,9 @@ void T_WholeLinevueHolder::MakeLists() {
   fPatternsList = std::make_unique<TPatternsList>(this, signature);
   fConcordanceList = std::make_unique<TConcordanceList>(this, this, TConcordanceList::kGridKind,
                                                         MainFile.ListType(), signature);
-  fCollocateList = std::make_unique<TKeptListBytes>(TKeptListBytes::kCollocateList);
-  fTimeLineList = std::make_unique<TKeptListBytes>(TKeptListBytes::kTimeLineList);
+  fCollocateList = std::make_unique<TCollocateList>(this, this, signature);
+  ComputeLeftAndRightSpan();
+  fTimeLineList = std::make_unique<TTimelineList>(this, kListTimeLine, signature);
   fTextFilesWithoutSearchWord = std::make_unique<TUnusedFileList>();
   NotFoundFilesForNotesList.clear();
 }
@@ -93,9 +95,11 @@ void T_WholeLinevueHolder::MakeLists() {
 void T_WholeLinevueHolder::ReRegisterLists() {
   TCorvaneholder::RegisterBaseLists();
   if (fConcordanceList) RegisterABaseList(fConcordanceList.get(), MainFile.ListType());
+  if (fCollocateList) RegisterABaseList(fCollocateList.get(), kListCollocates);
   if (fConcPlotList) RegisterABaseList(fConcPlotList.get(), kListConcPlot);
   if (fPatternsList) RegisterABaseList(fPatternsList.get(), kListPatterns);
   if (fClusterList) RegisterABaseList(fClusterList.get(), kListConcClusters);
+  if (fTimeLineList) RegisterABaseList(fTimeLineList.get(), kListTimeLine);
   if (fTextFilesWithSearchWord) RegisterABaseList(fTextFilesWithSearchWord.get(), kListFilenames);
 }
 
@@ -103,6 +107,8 @@ void T_WholeLinevueHolder::RegisterBaseLists() {
   if (fTextFilesWithSearchWord) fTextFilesWithSearchWord->ClearGridHeadings();
   ReRegisterLists();
   SetAllGridHeadings();
+  // The collocates' standard headings lack the columns of the span positions.
+  if (fCollocateList) fCollocateList->SetHeadingsForSpan(GetTimeLinePlotBase(), GetTimeLinePlotBaseRounding());
 }
 
 // ---- what the lists ask
@@ -355,6 +361,8 @@ void T_WholeLinevueHolder::AddSettingsNotes() {
   fNotes.Add(tt + Format16(R::CVMinimumXIs, {Res16(R::CVFrequency), fSettings.Get(C::CollocMinFrequency)}));
   fNotes.Add(tt + Format16(R::CVMinimumXIs, {Res16(R::CVTexts), fSettings.Get(C::CollocMinTexts)}));
   fNotes.Add(tt + Format16(R::CVFunctionNFound, {Res16(R::CVCollocates), fCollocateList->Count()}));
+  if (Using_Stoplist || fSettings.Get(C::StopListInUse) != 0)
+    fNotes.Add(t + Format16(R::CVFunctionNFound, {Res16(R::CVStopListItems), fCollocateList->stoplist_types}));
   fNotes.Add(t + Format16(R::CVFunctionNFound, {Res16(R::CVPatterns), fPatternsList->Count()}));
   fNotes.Add(t + Format16(R::CVFunctionNFound, {Res16(R::CVClusters), fClusterList->Count()}));
   fNotes.Add(t + Format16(R::CVFunctionNFound, {Res16(R::CVPlots), fConcPlotList->Count()}));
@@ -372,6 +380,8 @@ uint64_t T_WholeLinevueHolder::GetModifiedLists() const {
   mark(fClusterList.get(), kListConcClusters);
   mark(fConcPlotList.get(), kListConcPlot);
   mark(fPatternsList.get(), kListPatterns);
+  mark(fCollocateList.get(), kListCollocates);
+  mark(fTimeLineList.get(), kListTimeLine);
   return bits;
 }
 
@@ -397,6 +407,7 @@ void T_WholeLinevueHolder::UpdateSettingsFromTextbuf(int32_t aTag, TCVBaseLemmaM
   TCorvaneholder::UpdateSettingsFromTextbuf(aTag, aList, aListType);
   if (aTag == kSettingsChangedTag) {
     fSettings = GetConcSaveRec();
+    fCollocateList->SetSpan(CollocateSpanOf(fSettings.Get(C::CollocHorizons, 0), fSettings.Get(C::CollocHorizons, 1)));
     if (fConcordanceList->fHasTagFileData) TryToUpdateTags();
   }
   plot_options.by_text = GetConcSaveRec().Get(C::PlotChoice);

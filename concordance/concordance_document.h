@@ -11,14 +11,16 @@
 #include <string_view>
 #include <vector>
 
+#include "concordance/collocate_list.h"
+#include "concordance/collocate_relationships.h"
 #include "concordance/conc_plot_list.h"
 #include "concordance/concordance_cluster_list.h"
-#include "concordance/concordance_document_kept_list.h"
 #include "concordance/concordance_document_link.h"
 #include "concordance/concordance_list.h"
 #include "concordance/linevue_buffer_processor.h"
 #include "concordance/linevue_filenames.h"
 #include "concordance/patterns_list.h"
+#include "concordance/timeline_list.h"
 #include "concordance/unused_file_list.h"
 #include "foundation/corvaneholder.h"
 #include "foundation/stored_tag_rec.h"
@@ -28,6 +30,7 @@
 
 namespace corvane {
 
+class TCollocateTree;
 class T_WholeWordlistHolder;
 class TTagsToTranslateList;
 class TTextTagHandler;
@@ -85,7 +88,10 @@ struct TOneFileConcordanceResult {
   int32_t lines_added = 0;
 };
 
-class T_WholeLinevueHolder : public TCorvaneholder, public TConcordanceDocumentLink, public TConcPlotDocument {
+class T_WholeLinevueHolder : public TCorvaneholder,
+                             public TConcordanceDocumentLink,
+                             public TConcPlotDocument,
+                             public TCollocateDocument {
 public:
   // The saved-tags block: its marker in place of a count, and the version written.
   static constexpr int32_t kSavedTagsMarker = 0x7FFFFFFF;
@@ -95,6 +101,9 @@ public:
   // Cluster lists up to this version hold no cluster lengths.
   static constexpr int32_t kClusterLengthsFromListVersion = 11;
   static constexpr int32_t kLeastPatternsListVersion = 11;
+  static constexpr int32_t kLeastCollocateListVersion = 13;
+  // The most periods a time line may have.
+  static constexpr int64_t kMaxTimeLinePeriods = 100000;
   // Written into the settings: the search words follow, and the lines carry their tag flags.
   static constexpr uint8_t kSearchWordsStoredMark = 3;
   static constexpr uint8_t kTagFlagsStoredMark = 1;
@@ -132,13 +141,12 @@ public:
   TConcSettingsRec32 fSettings;
   std::unique_ptr<TLinevueFilenamelist> fTextFilesWithSearchWord;  // list type 17
   std::unique_ptr<TUnusedFileList> fTextFilesWithoutSearchWord;
-  // The collocates and the time line are computed by the concordancer: kept as stored.
-  std::unique_ptr<TKeptListBytes> fCollocateList;  // list type 5
+  std::unique_ptr<TCollocateList> fCollocateList;        // list type 5
   std::unique_ptr<TConcPlotList> fConcPlotList;          // list type 12
   std::unique_ptr<TPatternsList> fPatternsList;          // list type 14
   std::unique_ptr<TConcordanceClusterList> fClusterList;  // list type 13
   std::unique_ptr<TConcordanceList> fConcordanceList;    // the lines; the document's list type
-  std::unique_ptr<TKeptListBytes> fTimeLineList;   // list type 20
+  std::unique_ptr<TTimelineList> fTimeLineList;          // list type 20
   std::unique_ptr<T_WholeWordlistHolder> fReferenceCorpusWordlist;  // for word ranks; may be nullptr
   TSearchWordItems fSWs;
   TarrayOfSavedTags fArrayOfSavedTags;
@@ -148,6 +156,14 @@ public:
   TConcplotChoices plot_options;
   int32_t preferred_column_for_joint = -1;
   int32_t max_clusters_found = 0;
+  // The window of the exclusion words: 50 - L to 50 + R for the context horizons, 50 to 50 when
+  // no exclusion words are wanted.
+  TSpanEnds fExclusionWindow;
+  // The collocates are counted with the search words merged (also whenever a lemma list is used).
+  bool fMergeSearchWordsForCollocates = false;
+  // How collocate lists of version 10 and older were laid out by the document that wrote them
+  // (see TCollocateDocument); -1 when not known, and such a list ends the reading.
+  int32_t fOldCollocateLayoutLevel = -1;
   std::string ReferenceCorpusWordlistFilename;
   // Batch runs: the mode (kBatchOneResultPerText saves each text's lines and clears them), the
   // results saved so far and the saving routine.
@@ -181,6 +197,34 @@ public:
   // upper-cased by the document's language unless counting is case-sensitive (byte 1778).
   int32_t PrepareLineTextForCounting(int32_t row, TLinevueEntryRec& line);
 
+  // ---- collocates and time line
+  // The collocates of the lines not deleted within the collocation span: counted per position,
+  // with their texts, kept when they reach the minimum texts, frequency and length of the
+  // settings (a lemma form at the node always), stop-list words left out and counted; sorted by
+  // total, highest first. The text settings are first taken anew from the shared settings.
+  // False, nothing changed, without lines; else whether there are any.
+  bool ComputeCollocates();
+  // The collocate list's span from the collocation horizons, and the exclusion window.
+  void ComputeLeftAndRightSpan();
+  // Adds the words of one line within the span (up to a barrier of the settings' level) to tree.
+  void AddLineCollocatesToTree(TCollocateTree& tree, int32_t row, const TConcordanceEntry& line);
+  // The text a line's collocates are counted with: the node as the line shows it, mark-up
+  // removed; the plain search word when the line holds no node.
+  std::u16string CollocateWordText(const TLinevueEntryRec& line) const;
+  // The relationship statistics of the collocates against the word-list file referenceFile (see
+  // ComputeCollocateRelationships), the joint frequency from columnForJoint. Nothing happens
+  // without collocates or when the file does not exist or cannot be read. Answers whether
+  // statistics were computed.
+  bool REComputeCollocateAssociation(const std::string& referenceFile, std::string& detailsFile,
+                                     const TGetUserSpecifiedFrequencyEvent& frequency, bool fullLemmaProcessing,
+                                     TCaseSensitivity cs, int32_t columnForJoint, TCollocateRelationshipsResult& result);
+  // The hits of each search word per period of the texts' dates, in the unit of the settings,
+  // with the words of the texts of each period, and an overall row. timelineWanted is the
+  // settings' time-line switch: off, the answer is false and nothing changes. A line or text
+  // without a date counts in no period. False, nothing changed, when the dates span more
+  // periods than kMaxTimeLinePeriods. Otherwise whether the list has rows.
+  bool ComputeTimeline(bool timelineWanted);
+
   // ---- saved tags
   // Int32 n (the marker, then the real count and the version), then per tag its raw part (12 bytes
   // in version 0, else 84), tag, description and one byte sem_colorir. Tags whose two colours
@@ -210,10 +254,11 @@ public:
   void AddSettingsNotes() override;
   // Takes the other document's text form.
   void MergeListsWith(TCorvaneholder& Another) override;
-  // One bit per list type (below 48) of the concordance, cluster, plot and patterns lists that is
-  // modified.
+  // One bit per list type (below 48) of the concordance, cluster, plot, patterns, collocate and
+  // time-line lists that is modified.
   uint64_t GetModifiedLists() const override;
-  // The concordance, plot, patterns, cluster and source-text lists, then SetAllGridHeadings.
+  // The concordance, collocate, plot, patterns, cluster, time-line and source-text lists, then
+  // SetAllGridHeadings (the collocates get their position columns).
   void RegisterBaseLists() override;
   // Display and hiding commands follow their bits, commands 87 and 181 their settings bytes.
   void CheckMenuItemsAfterLoadFromFile() override;
@@ -226,8 +271,7 @@ public:
   // concordance settings.
   bool ReadWholeFromStream(TStream& Stream) override;
   // The base's part (main-list count: the lines), then the parts above; the computed lists only
-  // when their work-done flag is set (collocates and time line only when kept). False for a
-  // list type other than 10.
+  // when their work-done flag is set. False for a list type other than 10.
   bool SaveToStream(TStream& Stream) override;
   using TCorvaneholder::UpdateSettingsFromTextbuf;
   void UpdateSettingsFromTextbuf(int32_t aTag, TCVBaseLemmaMatchCapableList* aList, int32_t aListType) override;
@@ -253,11 +297,22 @@ public:
   const TStoredTagSwapList* SavedTags() const override { return &fSavedTagsAsStored; }
   void MarkTagColoursChanged() override { fTagColoursChanged = true; }
   bool RereadLine(TConcordanceEntry& line, const std::u16string& filename, int64_t from) override;
+  // With a lemma list in use, the head of a word that the loaded lemma list holds.
+  bool LemmaHeadOf(std::u16string_view word, std::u16string& head) const override;
   int32_t SearchWordCount() const override { return fSWs.Count(); }
   const TConcplotChoices& PlotOptions() const override { return plot_options; }
   TGeneralPlotSettings PlotSettings() const override { return plot_settings; }
   const TCVBaseDataClass* Lines() const override { return fConcordanceList.get(); }
   void SetPlotComputed(bool computed) override { work_done.Plot_computed = computed; }
+  // TCollocateDocument.
+  std::vector<std::u16string> CollocateSearchWords() const override { return TypedSearchWords(); }
+  std::u16string CollocateSearchWord(int32_t sw) const override { return PlainSearchWord(sw); }
+  bool CollocateSearchWordsMerged() const override { return MergesSearchWordsForCollocates(); }
+  int32_t CollocateSourceTextCount() const override;
+  int32_t CollocateLineCount() const override;
+  int32_t OldRelationshipSlot() const override { return fSettings.Get(TConcSettingsRec32::RelationshipStatistic); }
+  int32_t OldCollocateLayoutLevel() const override { return fOldCollocateLayoutLevel; }
+  bool MergesSearchWordsForCollocates() const { return fMergeSearchWordsForCollocates || Using_Lemmalist; }
 
   // The work-done flags from their settings bytes, and into them.
   void WorkDoneFromSettings();
@@ -280,8 +335,10 @@ private:
   // Whether each search word's plain form holds paired mark-up of the text settings' markers.
   void BuildSearchWordTagTable();
   void RefreshSavedTagsAsStored();
-  // What the file says was computed: the collocates and the time line only when they are kept.
+  // What the file says was computed: associations only with the collocates.
   TConcordanceWorkDoneRec WrittenWorkDone() const;
+  // Whether a stop list is loaded and in use for this tool.
+  bool StopListInUse() const;
 
   TTagsToKeepList fSavedTagsAsStored;
   bool fSearchWordTagFlagsStored = true;

@@ -32,12 +32,12 @@ TtriBool TextsInPlace(uint8_t stillInPlace) {
 struct T_WholeLinevueHolder::TOwnLists {
   std::unique_ptr<TLinevueFilenamelist> sources;
   std::unique_ptr<TUnusedFileList> unused;
-  std::unique_ptr<TKeptListBytes> collocates;
+  std::unique_ptr<TCollocateList> collocates;
   std::unique_ptr<TConcPlotList> plots;
   std::unique_ptr<TPatternsList> patterns;
   std::unique_ptr<TConcordanceClusterList> clusters;
   std::unique_ptr<TConcordanceList> lines;
-  std::unique_ptr<TKeptListBytes> timeline;
+  std::unique_ptr<TTimelineList> timeline;
   std::vector<TNotFoundFileName> notFound;
 };
 
@@ -53,6 +53,7 @@ struct T_WholeLinevueHolder::TSavedState {
   TSearchWordItems searchWords;
   TarrayOfSavedTags savedTags;
   TGeneralPlotSettings plotSettings;
+  TSpanEnds exclusionWindow;
   TNoDuplicatesStringList dudSourceFiles;
   TtriBool textsInPlace = tri_unknown;
   int32_t tagFileTagsVersion = 0;
@@ -102,6 +103,7 @@ T_WholeLinevueHolder::TSavedState T_WholeLinevueHolder::SavedState() const {
   s.searchWords = fSWs;
   s.savedTags = fArrayOfSavedTags;
   s.plotSettings = plot_settings;
+  s.exclusionWindow = fExclusionWindow;
   s.dudSourceFiles = dud_source_Files;
   s.textsInPlace = fAtLeastOneTextFileInPlace;
   s.tagFileTagsVersion = fTagFileTagsVersion;
@@ -129,6 +131,7 @@ void T_WholeLinevueHolder::RestoreState(const TSavedState& s) {
   fSWs = s.searchWords;
   fArrayOfSavedTags = s.savedTags;
   plot_settings = s.plotSettings;
+  fExclusionWindow = s.exclusionWindow;
   dud_source_Files = s.dudSourceFiles;
   fAtLeastOneTextFileInPlace = s.textsInPlace;
   fTagFileTagsVersion = s.tagFileTagsVersion;
@@ -188,6 +191,8 @@ bool T_WholeLinevueHolder::ReadBody(TStream& Stream) {
     settings.Set(C::TakenFromCurrentWhenZero, GetConcSaveRec().Get(C::TakenFromCurrentWhenZero));
   fSettings = settings;
   WorkDoneFromSettings();
+  // The collocates read below count their positions from the file's span.
+  ComputeLeftAndRightSpan();
 
   if (!fTextFilesWithSearchWord->ReadFromStream(Stream)) return false;
   fAtLeastOneTextFileInPlace = TextsInPlace(fTextFilesWithSearchWord->fTextFilesStillInPlace);
@@ -239,12 +244,13 @@ bool T_WholeLinevueHolder::ReadBody(TStream& Stream) {
 }
 
 bool T_WholeLinevueHolder::ReadComputedLists(TStream& Stream) {
-  // A kept list that cannot be walked ends the reading there: what follows it is not read, and
-  // the document holds the lines without those lists.
-  const auto unwalkable = [&] {
+  // Collocates whose old layout this document cannot know end the reading there: what follows
+  // them is not read, and the document holds the lines without those lists.
+  const auto unreadable = [&] {
     HasAllDataFields = false;
     work_done.Collocates_computed = work_done.Association_computed = false;
     work_done.Plot_computed = work_done.Patterns_computed = work_done.Timeline_computed = false;
+    fCollocateList->Clear();
     fConcPlotList->Clear();
     fPatternsList->Clear();
     fTimeLineList->Clear();
@@ -254,27 +260,18 @@ bool T_WholeLinevueHolder::ReadComputedLists(TStream& Stream) {
     if (!fClusterList->ReadFromStream(Stream)) return false;
     if (fClusterList->GetVersionNumber() < kClusterLengthsFromListVersion) fClusterList->SetClusterLengths();
   }
-  if (work_done.Collocates_computed) {
-    const TKeptListBytes::TReadResult r = fCollocateList->ReadFromStream(Stream);
-    if (r == TKeptListBytes::kFailed) return false;
-    if (r == TKeptListBytes::kLayoutUnknown) return unwalkable();
-  }
+  if (work_done.Collocates_computed && !fCollocateList->ReadFromStream(Stream))
+    return fCollocateList->LayoutUnknown() ? unreadable() : false;
   if (work_done.Plot_computed && !fConcPlotList->ReadFromStream(Stream)) return false;
   if (work_done.Patterns_computed && !fPatternsList->ReadFromStream(Stream)) return false;
-  if (work_done.Timeline_computed) {
-    const TKeptListBytes::TReadResult r = fTimeLineList->ReadFromStream(Stream);
-    if (r != TKeptListBytes::kKept) return false;
-  }
-  return true;
+  return !work_done.Timeline_computed || fTimeLineList->ReadFromStream(Stream);
 }
 
 // ---- writing
 
 TConcordanceWorkDoneRec T_WholeLinevueHolder::WrittenWorkDone() const {
   TConcordanceWorkDoneRec w = work_done;
-  w.Collocates_computed = w.Collocates_computed && !fCollocateList->Empty();
   w.Association_computed = w.Association_computed && w.Collocates_computed;
-  w.Timeline_computed = w.Timeline_computed && !fTimeLineList->Empty();
   return w;
 }
 
@@ -286,6 +283,7 @@ bool T_WholeLinevueHolder::SaveToStream(TStream& Stream) {
     if (!TCorvaneholder::SaveToStream(Stream)) return false;
     const TConcordanceWorkDoneRec written = WrittenWorkDone();
     work_done = written;
+    fCollocateList->RaiseVersionNumber(kLeastCollocateListVersion);
     fSearchWordsStoredByte = kSearchWordsStoredMark;
     fSettings.Set(C::SearchWordsStored, kSearchWordsStoredMark);
     fSettings.Set(C::SearchWordTagFlagsStored, kTagFlagsStoredMark);

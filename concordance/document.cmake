@@ -3,7 +3,6 @@
 target_sources(corvane_concordance PRIVATE
   concordance_document.cpp
   concordance_document_io.cpp
-  concordance_document_kept_list.cpp
   concordance_document_reference.cpp
   concordance_document_search.cpp)
 target_link_libraries(corvane_concordance PUBLIC corvane::wordlist)

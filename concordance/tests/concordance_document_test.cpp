@@ -1,7 +1,7 @@
-// Tests of the concordance file: a document with lines, plots, clusters, patterns, source texts,
-// texts without hits, saved tags and notes written and read back; each older layout read from
-// bytes built here; the collocates and time line kept as stored; truncated and foreign files
-// refused with the document and the shared settings as they were.
+// Tests of the concordance file: a document with lines, plots, clusters, patterns, collocates, a
+// time line, source texts, texts without hits, saved tags and notes written and read back; each
+// older layout read from bytes built here; truncated and foreign files refused with the document
+// and the shared settings as they were.
 #include "concordance/concordance_document.h"
 
 #include <gtest/gtest.h>
@@ -58,9 +58,10 @@ public:
   Bytes bytes;
 };
 
-// A result list of the given type and version whose entries are the given bytes.
+// A result list of the given type and version, with this tool's signature, whose entries are
+// the given bytes.
 Bytes StoredList(int32_t listType, int32_t version, const std::vector<Bytes>& entries) {
-  TCVBaseLemmaMatchCapableList list(nullptr, EntryFactoryOf<TRawEntry>(), 0, listType, 0);
+  TCVBaseLemmaMatchCapableList list(nullptr, EntryFactoryOf<TRawEntry>(), CurrentSignature(kToolKeyWords), listType, 0);
   for (const Bytes& e : entries) list.Add(std::make_unique<TRawEntry>(&list, e));
   list.SetVersionNumber(version);
   return StreamOf([&](TStream& s) { return list.SaveToStream(s); });
@@ -173,6 +174,9 @@ protected:
     doc.fArrayOfSavedTags = {on, off, media};
     doc.DataHasColourTags = true;
     doc.ApplySavedTagSwitches();
+    doc.fSettings.Set(C::CollocMinFrequency, 1);
+    ASSERT_TRUE(doc.ComputeCollocates());
+    ASSERT_TRUE(doc.ComputeTimeline(true));
     doc.fNotes.Add(u"Concordance");
     doc.fNotes.Add(u"\tmade for a test");
     doc.fSettings.View().SetByte(2000, 0x5A);  // carried as it is
@@ -203,10 +207,14 @@ protected:
     };
     if (doc.work_done.Clusters_computed)
       s.push_back({"clusters", Size([&](TStream& m) { return doc.fClusterList->SaveToStream(m); })});
+    if (doc.work_done.Collocates_computed)
+      s.push_back({"collocates", Size([&](TStream& m) { return doc.fCollocateList->SaveToStream(m); })});
     if (doc.work_done.Plot_computed)
       s.push_back({"plot", Size([&](TStream& m) { return doc.fConcPlotList->SaveToStream(m); })});
     if (doc.work_done.Patterns_computed)
       s.push_back({"patterns", Size([&](TStream& m) { return doc.fPatternsList->SaveToStream(m); })});
+    if (doc.work_done.Timeline_computed)
+      s.push_back({"time line", Size([&](TStream& m) { return doc.fTimeLineList->SaveToStream(m); })});
     return s;
   }
   template <class F>
@@ -258,8 +266,8 @@ protected:
     part("clusters", StreamOf([&](TStream& m) { return doc.fClusterList->SaveToStream(m); }));
     part("plot", StreamOf([&](TStream& m) { return doc.fConcPlotList->SaveToStream(m); }));
     part("patterns", StreamOf([&](TStream& m) { return doc.fPatternsList->SaveToStream(m); }));
-    part("collocates", doc.fCollocateList->Bytes());
-    part("time line", doc.fTimeLineList->Bytes());
+    part("collocates", StreamOf([&](TStream& m) { return doc.fCollocateList->SaveToStream(m); }));
+    part("time line", StreamOf([&](TStream& m) { return doc.fTimeLineList->SaveToStream(m); }));
     part("settings", Bytes(doc.fSettings.bytes.begin(), doc.fSettings.bytes.end()));
     part("text settings", Bytes(doc.TextSettings().bytes.begin(), doc.TextSettings().bytes.end()));
     const TConcordanceWorkDoneRec& w = doc.work_done;
@@ -321,6 +329,13 @@ TEST_F(ConcordanceDocumentFile, DocumentRoundTripsEveryPart) {
   EXPECT_EQ(back.fClusterList->Count(), doc.fClusterList->Count());
   EXPECT_GT(back.fClusterList->Count(), 0);
   EXPECT_EQ(back.fPatternsList->Count(), doc.fPatternsList->Count());
+  ASSERT_GT(doc.fCollocateList->Count(), 0);
+  ASSERT_EQ(back.fCollocateList->Count(), doc.fCollocateList->Count());
+  for (int32_t i = 0; i < doc.fCollocateList->Count(); ++i)
+    EXPECT_EQ(back.fCollocateList->CollocateData(i), doc.fCollocateList->CollocateData(i)) << i;
+  ASSERT_EQ(back.fTimeLineList->Count(), 2);
+  for (int32_t row = 0; row < back.fTimeLineList->TotalRowCount(); ++row)
+    EXPECT_EQ(back.fTimeLineList->TimeLineData(row), doc.fTimeLineList->TimeLineData(row)) << row;
   EXPECT_EQ(back.fNotes, doc.fNotes);
   EXPECT_EQ(back.fArrayOfSavedTags, doc.fArrayOfSavedTags);
   EXPECT_TRUE(back.HasMediaTags);
@@ -374,18 +389,23 @@ TEST_F(ConcordanceDocumentFile, NothingComputedWritesNothingAfterTheTextsWithout
   EXPECT_EQ(back.fClusterList->Count(), 0);
 }
 
-TEST_F(ConcordanceDocumentFile, CollocatesAndTimeLineFlaggedButNotKeptAreNotClaimedInTheFile) {
+TEST_F(ConcordanceDocumentFile, FlaggedListsAreWrittenEvenWhenEmptyButAssociationsOnlyWithCollocates) {
   T_WholeLinevueHolder doc;
   Fill(doc);
-  doc.work_done.Collocates_computed = doc.work_done.Association_computed = doc.work_done.Timeline_computed = true;
+  doc.fCollocateList->Clear();
+  doc.fTimeLineList->Clear();
+  doc.work_done.Collocates_computed = false;
+  doc.work_done.Association_computed = true;
   ASSERT_TRUE(doc.SaveToFile(Path("claims.cnc"), 0, 0, 0));
-  const Bytes file = Slurp(Path("claims.cnc"));
-  for (const size_t at : {C::CollocatesComputed.at, C::AssociationComputed.at, C::TimelineComputed.at})
-    EXPECT_EQ(file[kSettingsAt + at], 0) << at;
+  Bytes file = Slurp(Path("claims.cnc"));
+  EXPECT_EQ(file[kSettingsAt + C::AssociationComputed.at], 0);
+  EXPECT_EQ(file[kSettingsAt + C::CollocatesComputed.at], 0);
+  EXPECT_EQ(file[kSettingsAt + C::TimelineComputed.at], 1);
   T_WholeLinevueHolder back;
   ASSERT_TRUE(back.ReadWholeFromFile(Path("claims.cnc"), kToolKeyWords).read_ok);
-  EXPECT_FALSE(back.work_done.Collocates_computed);
-  EXPECT_FALSE(back.work_done.Timeline_computed);
+  EXPECT_FALSE(back.work_done.Association_computed);
+  EXPECT_TRUE(back.work_done.Timeline_computed);
+  EXPECT_EQ(back.fTimeLineList->Count(), 0);
   EXPECT_EQ(back.fConcPlotList->Count(), doc.fConcPlotList->Count());
   EXPECT_EQ(back.fPatternsList->Count(), doc.fPatternsList->Count());
 }
@@ -543,40 +563,49 @@ TEST_F(ConcordanceDocumentFile, ClusterListOfVersion10GetsItsLengthsFromItsTexts
   EXPECT_EQ(back.fConcPlotList->Count(), doc.fConcPlotList->Count());
 }
 
-// ---- the collocates and the time line, kept as stored
+// ---- the collocates and the time line of older files
 
-TEST_F(ConcordanceDocumentFile, CollocatesOfEveryWalkableLayoutAreKeptAndWrittenBack) {
+TEST_F(ConcordanceDocumentFile, CollocatesOfEveryStoredLayoutAreReadAndWrittenInTheNewest) {
   T_WholeLinevueHolder doc;
   const Bytes file = FilledFile(doc);
-  const auto plotAt = Section(Sections(doc), "plot");
+  const auto at = Section(Sections(doc), "collocates");
   for (const int32_t version : {11, 12, 13, 23}) {
     const Bytes collocates =
         StoredList(kListCollocates, version, {CollocateEntry(version, u"sat", 4), CollocateEntry(version, u"the", 9)});
-    Bytes withThem = Replaced(file, {plotAt.first, 0}, collocates);
-    withThem[kSettingsAt + C::CollocatesComputed.at] = 1;
-    withThem[kSettingsAt + C::AssociationComputed.at] = 1;
+    const Bytes withThem = Replaced(file, at, collocates);
     T_WholeLinevueHolder back;
     ASSERT_TRUE(ReadBytes(back, withThem)) << version;
     EXPECT_TRUE(back.work_done.Collocates_computed);
-    EXPECT_TRUE(back.work_done.Association_computed);
-    EXPECT_EQ(back.fCollocateList->Bytes(), collocates) << version;
-    EXPECT_EQ(back.fCollocateList->Count(), 2);
-    EXPECT_EQ(back.fCollocateList->Version(), version);
+    ASSERT_EQ(back.fCollocateList->Count(), 2) << version;
+    EXPECT_EQ(back.fCollocateList->GetVersionNumber(), version);
+    const TCollocateEntryRec32 sat = back.fCollocateList->CollocateData(0);
+    EXPECT_EQ(sat.word, u"sat");
+    EXPECT_EQ(sat.total, 4);
+    EXPECT_EQ(sat.left_total, 1);
+    EXPECT_EQ(sat.right_total, 3);
+    EXPECT_EQ(sat.freqs, (std::vector<int32_t>{1, 0, 3}));
+    // Version 11 takes the "with" text from the search word of the row's number.
+    EXPECT_EQ(sat.search_w, u"cat") << version;
+    EXPECT_EQ(back.fCollocateList->CollocateData(1).total, 9);
     // The plot and the patterns after them are read as usual.
     EXPECT_EQ(back.fConcPlotList->Count(), doc.fConcPlotList->Count()) << version;
     EXPECT_EQ(back.fPatternsList->Count(), doc.fPatternsList->Count()) << version;
-    ASSERT_TRUE(back.SaveToFile(Path("kept.cnc"), 480, 640, 96));
-    EXPECT_EQ(Slurp(Path("kept.cnc")), withThem) << version;
+    EXPECT_EQ(back.fTimeLineList->Count(), doc.fTimeLineList->Count()) << version;
+    // Written again, they are in the newest layout and read back the same.
+    ASSERT_TRUE(back.SaveToFile(Path("again.cnc"), 480, 640, 96));
+    T_WholeLinevueHolder again;
+    ASSERT_TRUE(again.ReadWholeFromFile(Path("again.cnc"), kToolKeyWords).read_ok) << version;
+    EXPECT_EQ(again.fCollocateList->GetVersionNumber(), TCollocateList::kListVersion);
+    ASSERT_EQ(again.fCollocateList->Count(), 2);
+    EXPECT_EQ(again.fCollocateList->CollocateData(0), sat) << version;
   }
 }
 
 TEST_F(ConcordanceDocumentFile, CollocatesWhoseLayoutNeedsTheirDocumentEndTheReadingThere) {
   T_WholeLinevueHolder doc;
   const Bytes file = FilledFile(doc);
-  const auto plotAt = Section(Sections(doc), "plot");
-  Bytes withThem = Replaced(file, {plotAt.first, 0},
-                            StoredList(kListCollocates, 10, {CollocateEntry(10, u"sat", 4)}));
-  withThem[kSettingsAt + C::CollocatesComputed.at] = 1;
+  const Bytes withThem = Replaced(file, Section(Sections(doc), "collocates"),
+                                  StoredList(kListCollocates, 10, {CollocateEntry(10, u"sat", 4)}));
   T_WholeLinevueHolder back;
   WriteFile(Path("v10.cnc"), withThem);
   const T2_BooleanRec r = back.ReadWholeFromFile(Path("v10.cnc"), kToolKeyWords);
@@ -584,11 +613,13 @@ TEST_F(ConcordanceDocumentFile, CollocatesWhoseLayoutNeedsTheirDocumentEndTheRea
   EXPECT_FALSE(r.all_data_fields);
   EXPECT_EQ(back.fConcordanceList->Count(), 6);
   EXPECT_EQ(back.fClusterList->Count(), doc.fClusterList->Count());
-  EXPECT_TRUE(back.fCollocateList->Empty());
+  EXPECT_EQ(back.fCollocateList->Count(), 0);
   EXPECT_EQ(back.fConcPlotList->Count(), 0);
   EXPECT_EQ(back.fPatternsList->Count(), 0);
+  EXPECT_EQ(back.fTimeLineList->Count(), 0);
   EXPECT_FALSE(back.work_done.Collocates_computed);
   EXPECT_FALSE(back.work_done.Plot_computed);
+  EXPECT_FALSE(back.work_done.Timeline_computed);
   EXPECT_TRUE(back.work_done.Clusters_computed);
   // Written again, the file holds what was read and reads whole.
   ASSERT_TRUE(back.SaveToFile(Path("v10-again.cnc"), 0, 0, 0));
@@ -596,21 +627,35 @@ TEST_F(ConcordanceDocumentFile, CollocatesWhoseLayoutNeedsTheirDocumentEndTheRea
   const T2_BooleanRec r2 = again.ReadWholeFromFile(Path("v10-again.cnc"), kToolKeyWords);
   EXPECT_TRUE(r2.read_ok);
   EXPECT_EQ(again.fClusterList->Count(), doc.fClusterList->Count());
+
+  // A document that knows the old layout (no search-word numbers, no texts) reads it all.
+  T_WholeLinevueHolder knowing;
+  knowing.fOldCollocateLayoutLevel = 0;
+  ASSERT_TRUE(ReadBytes(knowing, withThem));
+  ASSERT_EQ(knowing.fCollocateList->Count(), 1);
+  EXPECT_EQ(knowing.fCollocateList->CollocateData(0).word, u"sat");
+  EXPECT_EQ(knowing.fCollocateList->CollocateData(0).freqs, (std::vector<int32_t>{1, 3}));
+  EXPECT_EQ(knowing.fConcPlotList->Count(), doc.fConcPlotList->Count());
+  EXPECT_EQ(knowing.fTimeLineList->Count(), doc.fTimeLineList->Count());
 }
 
-TEST_F(ConcordanceDocumentFile, TimeLineIsKeptAndACutOneRefusesTheFile) {
+TEST_F(ConcordanceDocumentFile, TimeLineOfAnOlderListIsReadAndWrittenBackAndACutOneRefusesTheFile) {
   T_WholeLinevueHolder doc;
   Bytes file = FilledFile(doc);
   Bytes timeline = StoredList(kListTimeLine, 3, {TimeLineEntry(u"cat", 3), TimeLineEntry(u"dog", 3)});
   const Bytes overall = TimeLineEntry(u"overall", 3);
   timeline.insert(timeline.end(), overall.begin(), overall.end());
-  file.insert(file.end(), timeline.begin(), timeline.end());
-  file[kSettingsAt + C::TimelineComputed.at] = 1;
+  file = Replaced(file, Section(Sections(doc), "time line"), timeline);
   T_WholeLinevueHolder back;
   ASSERT_TRUE(ReadBytes(back, file));
   EXPECT_TRUE(back.work_done.Timeline_computed);
-  EXPECT_EQ(back.fTimeLineList->Bytes(), timeline);
-  EXPECT_EQ(back.fTimeLineList->Count(), 2);
+  ASSERT_EQ(back.fTimeLineList->Count(), 2);
+  EXPECT_EQ(back.fTimeLineList->TimeLineData(0).label, u"overall");
+  EXPECT_TRUE(back.fTimeLineList->TimeLineData(0).overall);
+  const TTimeLineDataRec dog = back.fTimeLineList->TimeLineData(2);
+  EXPECT_EQ(dog.label, u"dog");
+  EXPECT_EQ(dog.unit, 1);
+  EXPECT_EQ(dog.counts, (TArrayOfHitsAndWordCounts{{0, 100}, {1, 101}, {2, 102}}));
   ASSERT_TRUE(back.SaveToFile(Path("timeline.cnc"), 480, 640, 96));
   EXPECT_EQ(Slurp(Path("timeline.cnc")), file);
 
@@ -716,12 +761,12 @@ TEST_F(ConcordanceDocumentFile, ForeignFilesAndImpossibleCountsAreRefused) {
        kToolKeyWords},
       {"a negative number of saved tags", Replaced(file, tagsAt, TWriter().I32(-4).Done()), kToolKeyWords},
       {"more search words than bytes", manyWords, kToolKeyWords},
-      {"a time line flagged but absent",
-       [&] {
-         Bytes b = file;
-         b[kSettingsAt + C::TimelineComputed.at] = 1;
-         return b;
-       }(),
+      {"a collocate list where the time line belongs",
+       Replaced(file, Section(sections, "time line"),
+                StoredList(kListCollocates, 23, {CollocateEntry(23, u"sat", 4)})),
+       kToolKeyWords},
+      {"a time line where the collocates belong",
+       Replaced(file, Section(sections, "collocates"), Bytes(file.begin() + static_cast<long>(Section(sections, "time line").first), file.end())),
        kToolKeyWords},
   };
   T_WholeLinevueHolder reader;
