@@ -3,9 +3,11 @@
 #include <cstring>
 #include <string>
 
+#include "app/kw_clusters.h"
 #include "app/kw_consistency.h"
 #include "app/kw_index.h"
 #include "app/kw_keywords.h"
+#include "app/kw_relationships.h"
 #include "app/kw_show.h"
 #include "app/kw_wordlist.h"
 #include "keywords/wordlistcomparison.h"
@@ -19,6 +21,8 @@ void Usage(FILE* to) {
                "       corvane-kw database LIST.kws|LISTS.zip... [-o FILE.kdb] [options]\n"
                "       corvane-kw consistency LIST.lst|LISTS.zip... [-o FILE] [options]\n"
                "       corvane-kw index TEXT... -o NAME [--tsv] [options]\n"
+               "       corvane-kw clusters INDEXNAME [--frames] [options]\n"
+               "       corvane-kw relationships INDEXNAME [options]\n"
                "       corvane-kw show FILE\n"
                "       corvane-kw --version\n"
                "Each command takes --help for its options.\n");
@@ -42,6 +46,8 @@ int main(int argc, char** argv) {
   if (cmd == "database") return RunDatabaseCommand(argc - 1, argv + 1);
   if (cmd == "consistency") return RunConsistencyCommand(argc - 1, argv + 1);
   if (cmd == "index") return RunIndexCommand(argc - 1, argv + 1);
+  if (cmd == "clusters") return RunClustersCommand(argc - 1, argv + 1);
+  if (cmd == "relationships") return RunRelationshipsCommand(argc - 1, argv + 1);
   if (cmd == "show") return RunShowCommand(argc - 1, argv + 1);
   if (cmd == "--help" || cmd == "-h") {
     Usage(stdout);

@@ -14,6 +14,7 @@
 #include "platform/runtime/yield.h"
 #include "platform/settings/recordcalls.h"
 #include "wordlist/index_type_list.h"
+#include "wordlist/relationships_list.h"
 
 namespace corvane {
 
@@ -311,11 +312,28 @@ void TIndexHandler::ResetTheSettingsFromTextbuf() {
   IndexSettings.Set(S::CollocHorizons, 1, static_cast<int16_t>(horizons >> 16));
 }
 
-std::vector<std::u16string> TIndexHandler::DetailsOfCurrentSettings(bool /*clustering*/) const {
+std::vector<std::u16string> TIndexHandler::DetailsOfCurrentSettings(bool clustering) const {
   std::vector<std::u16string> lines;
   lines.push_back(U16(FormatResource(R::CVMinimumXIs, Res(R::CVIndexFrequency),
                                      IndexSettings.Get(TWordlist_index_settings_rec::MinTypeFrequency))));
-  lines.push_back(U16(FormatResource(R::CVIncludingXY, Res(R::CVStopList), Res(fUsingStoplist ? R::CVYes : R::CVNo))));
+  const auto yesNo = [](bool b) { return Res(b ? R::CVYes : R::CVNo); };
+  if (!clustering) {
+    lines.push_back(U16(FormatResource(R::CVIncludingXY, Res(R::CVStopList), yesNo(fUsingStoplist))));
+    return lines;
+  }
+  using CS = TWordClusterSettingsRec;
+  const CS c = IndexSettings.ClusterSettings();
+  lines.push_back(U16(FormatResource(R::CVIncludingXY, Res(R::CVStopList), yesNo(TypeIndexTree.fUsing_stoplist))));
+  lines.push_back(U16(FormatResource(R::CVIncludingXY, Res(R::CVStopListItems), yesNo(c.Get(CS::ApplyStopList) == 0))));
+  lines.push_back(
+      U16(FormatResource(R::CVIncludingXY, Res(R::CVNumbers), yesNo(c.Get(TClusterSettingsMore::LeaveOutNumbers) == 0))));
+  lines.push_back(U16(FormatResource(R::CVIncludingXY, Res(R::CVTextDispersion), yesNo(c.Get(CS::KeepPositions) != 0))));
+  lines.push_back(U16(FormatResource(R::CVIncludingXY, Res(R::CVPhraseFrames), yesNo(c.Get(CS::NoPhraseFrames) == 0))));
+  lines.push_back(U16(FormatResource(R::CVMaximumXIs, "seconds per word", c.Get(CS::MaxSecondsPerNode))));
+  lines.push_back(U16(FormatResource(R::CVClusterSize, c.Get(CS::SmallestSize), c.Get(CS::LargestSize))));
+  lines.push_back(U16(FormatResource(R::CVMaximumXIs, "per cent of the running words", c.Get(CS::MaxNodeShare))));
+  lines.push_back(U16(FormatResource(R::CVMinimumXIs, Res(R::CVFrequency), c.Get(CS::MinFrequency))));
+  lines.push_back(U16(FormatResource(R::CVStopAtXBreak, c.Get(TClusterSettingsMore::StopAtLevel))));
   return lines;
 }
 

@@ -10,6 +10,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,9 +23,11 @@
 #include "foundation/statslist.h"
 #include "platform/runtime/identity.h"
 #include "platform/settings/settingsrecords.h"
+#include "wordlist/index_collocates_tree.h"
 #include "wordlist/index_records.h"
 #include "wordlist/index_streams.h"
 #include "wordlist/index_trees.h"
+#include "wordlist/neighbour_tree.h"
 
 namespace corvane {
 
@@ -33,6 +37,26 @@ enum TIndexMode : int32_t {
   kIndexAddTexts = 1,  // texts are added to an existing index
   kIndexReadOnly = 2,  // queries only; the tokens and types are never written
 };
+
+// Which word types a cluster or relationship run takes as node words.
+enum TProcessSelection : int32_t {
+  kProcessAllTypes = 0,
+  kProcessSelectedItems = 1,  // the words of ItemsToProcess
+  kProcessTextFile = 2,       // the words of a text file, put into ItemsToProcess
+  kProcessOther = 3,
+};
+
+class TIndexHandler;
+class TMovingWindow;
+class TRelationshipsList;
+struct TMovingWindowSettings;
+// A cluster found for a node type: the handler, the node type, the number of trees (one per text
+// when clusters are made per text, else one) and the cluster's tree, the node types done and
+// their total, the cluster and the node type's share of the running words (per cent).
+using TOnClusterAddToWordlist =
+    std::function<void(TIndexHandler& handler, const TIndexTypeRec& node, int32_t trees, int32_t tree_index,
+                       int32_t nodes_done, int32_t nodes_total, const TNeighbourRec& cluster, double share)>;
+using TOnClustersDoneFindPhrases = std::function<void(TIndexHandler& handler)>;
 
 // The longest phrase whose contexts are looked up.
 inline constexpr int32_t kMaxPhraseWords = 102;
@@ -69,7 +93,14 @@ public:
   int32_t overall_index_types = 0;
   int32_t this_files_index_entries = 0;
   bool ClustersComputed = false;
+  int32_t process_selection = kProcessAllTypes;  // TProcessSelection
+  int32_t stoplist_words_found = 0;              // node types the stop list left out
+  TNeighbourRec most_frequent_cluster;
+  TOnClusterAddToWordlist fOnClusterAddToWordlist;
+  TOnClustersDoneFindPhrases fOnClustersDoneFindPhrases;
   bool RelationshipsComputed = false;
+  std::unique_ptr<TRelationshipsList> fRelationshipsList;  // made by RelationshipsList()
+  TOnIndexCollocatesIdentified OnIndexCollocatesIdentified;
   std::string TypesFileName, TokensFileName, StatsFileName, MarkupFileName;
   std::vector<std::u16string> ItemsToProcess;  // upper-cased words
   TWordlist_index_settings_rec IndexSettings;
@@ -145,6 +176,45 @@ public:
   // The sorted word list of the index (the type tree's).
   void SetupSortedWords();
   const TIndexTypeList* SortedWords() const { return TypeIndexTree.SortedWords.get(); }
+
+  // --- Clusters ---
+  // The types that a cluster or relationship walk takes as node words, in the type tree's order:
+  // none in the stop list when the type tree uses one, with numbers left out none holding "#"
+  // (HashNumber becomes its number), with a selection only the words of ItemsToProcess, and only
+  // those of at least min_freq whose share of the tree's tokens is at most max_share per cent (no
+  // limit when max_share is 0 or less).
+  std::vector<const TIndexTypeRec*> FirstFilterTypes(int32_t min_freq, float max_share, bool leave_out_numbers);
+  // The clusters of the node types by the cluster settings of IndexSettings, each cluster that
+  // reaches the minimum frequency and number of texts handed to fOnClusterAddToWordlist, then
+  // fOnClustersDoneFindPhrases. Clusters never run on from one text into the next, nor past a
+  // break of the stop-at level. With a selection, a cluster holding a selected word anywhere is
+  // counted, once per occurrence, under the first selected word it holds. False, with the reason
+  // in LastError, when no index is read, the settings are out of range, the index is damaged or
+  // the run is stopped.
+  bool ComputeClusters();
+
+  // --- Relationships and moving windows ---
+  // The relationships list of the index (list type 28), made on first use.
+  TRelationshipsList& RelationshipsList();
+  // The word pairs of the index by the relationship settings of IndexSettings: for each first
+  // word of the first filter, every type within the span of its tokens, counted by distance and
+  // text, each collocate reaching the minimum joint frequency handed to the callback (by default
+  // MIIndexCollocateInfoAddToMIList, which fills the relationships list). Walks never cross the
+  // end of a text nor a break of the stop-at level. The list is sorted by first word, mutual
+  // information and texts. False, with the reason in LastError, when no index is read, the
+  // settings are out of range, the index is damaged or the run is stopped.
+  bool ComputeMIAssociation(TOnIndexCollocatesIdentified callback = {});
+  // One collocate of a first word: kept when it is a type of the index, occurs in enough texts,
+  // is frequent enough and passes the stop-list rule; its statistics are computed and tested
+  // against the thresholds, and a passing pair becomes a row (two rows, the second with the
+  // words exchanged, when pairs are shown both ways).
+  void MIIndexCollocateInfoAddToMIList(uint32_t first_type, const TIndexCollocatesPairedRec& collocate,
+                                       int32_t first_freq);
+  // The vocabulary overlap of consecutive windows of window_size tokens in planned_runs runs at
+  // staggered starts (TMovingWindow); nullptr, with the reason in LastError, when no index is
+  // read, the sizes are out of range or the index is damaged or shorter than the runs need.
+  std::unique_ptr<TMovingWindow> ComputeMovingWindow(int32_t window_size, int32_t planned_runs,
+                                                     const TMovingWindowSettings& settings);
 
   // --- Settings and reports ---
   // The minimum type frequency, the relationship and cluster settings from the settings store,
