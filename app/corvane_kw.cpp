@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/kw_clusters.h"
+#include "app/kw_concord.h"
 #include "app/kw_consistency.h"
 #include "app/kw_index.h"
 #include "app/kw_keywords.h"
@@ -23,6 +24,7 @@ void Usage(FILE* to) {
                "       corvane-kw index TEXT... -o NAME [--tsv] [options]\n"
                "       corvane-kw clusters INDEXNAME [--frames] [options]\n"
                "       corvane-kw relationships INDEXNAME [options]\n"
+               "       corvane-kw concord --search WORDS TEXT... [-o FILE.cnc] [options]\n"
                "       corvane-kw show FILE\n"
                "       corvane-kw --version\n"
                "Each command takes --help for its options.\n");
@@ -48,6 +50,7 @@ int main(int argc, char** argv) {
   if (cmd == "index") return RunIndexCommand(argc - 1, argv + 1);
   if (cmd == "clusters") return RunClustersCommand(argc - 1, argv + 1);
   if (cmd == "relationships") return RunRelationshipsCommand(argc - 1, argv + 1);
+  if (cmd == "concord") return RunConcordCommand(argc - 1, argv + 1);
   if (cmd == "show") return RunShowCommand(argc - 1, argv + 1);
   if (cmd == "--help" || cmd == "-h") {
     Usage(stdout);

@@ -129,6 +129,16 @@ std::u16string T_WholeLinevueHolder::PlainSearchWord(int32_t sw) const {
   return std::u16string(w);
 }
 
+bool T_WholeLinevueHolder::SourceTextsUnicode() const {
+  const TLinevueFilenamelist& texts = *fTextFilesWithSearchWord;
+  if (texts.Count() == 0) return false;
+  for (int32_t row = 0; row < texts.Count(); ++row) {
+    const TLinevueFilenameEntry* e = texts.At(row);
+    if (e == nullptr || (e->data.other_data.KindOfFile() & kContentsUTF16) == 0) return false;
+  }
+  return true;
+}
+
 bool T_WholeLinevueHolder::SearchWordContainsTag(int32_t sw) const {
   return sw >= 0 && static_cast<size_t>(sw) < fSWContainsTag.size() && fSWContainsTag[static_cast<size_t>(sw)];
 }
@@ -195,19 +205,9 @@ void T_WholeLinevueHolder::WorkDoneToSettings() {
 // ---- operations
 
 bool T_WholeLinevueHolder::SetSearchWords(const std::vector<std::u16string>& words) {
-  // The search items' stream form takes each word whole, where typing would split it at "/" and ",".
-  TMemoryStream s;
-  if (words.size() > static_cast<size_t>(INT32_MAX) || !s.WriteInt32(TBaseSearchItems::kStreamVersion) ||
-      !s.WriteInt32(static_cast<int32_t>(words.size())))
-    return false;
-  for (const std::u16string& w : words)
-    if (!WriteAString(s, w) || !s.WriteUInt8(0)) return false;
-  TSearchWordItems items(fSWs.LCID());
-  items.SetHyphensSeparateWords(fSWs.HyphensSeparateWords());
-  if (!s.Seek(0) || !items.ReadFromStream(s)) return false;
-  fSWs = std::move(items);
-  fSWContainsTag.clear();
-  return true;
+  std::vector<TSearchWordRec> recs(words.size());
+  for (size_t i = 0; i < words.size(); ++i) recs[i].fTyped = words[i];
+  return SetSearchWordRecs(recs);
 }
 
 bool T_WholeLinevueHolder::ComputePlot(bool afterOptionsChosen) {
@@ -394,12 +394,6 @@ void T_WholeLinevueHolder::CheckMenuItemsAfterLoadFromFile() {
   TryToSetAMenuItemChecked(kMenuCommand87, fSettings.Get(C::Command87Checked) != 0);
   TryToSetAMenuItemChecked(kMenuBlanking, fSettings.Get(C::Blanking) != 0);
   TCorvaneholder::CheckMenuItemsAfterLoadFromFile();
-}
-
-bool T_WholeLinevueHolder::MergeWith(TCorvaneholder&, const std::string& AnothersFilename) {
-  // Merging two concordances renumbers their lines' texts and search words, which is the
-  // concordancer's work; claiming success here would leave the lines unmerged.
-  return Failed(FormatResource(R::CVMergedWith, AnothersFilename) + ": " + std::string(Res(R::DlgNotImplemented)));
 }
 
 void T_WholeLinevueHolder::UpdateSettingsFromTextbuf(int32_t aTag, TCVBaseLemmaMatchCapableList* aList,

@@ -4,9 +4,11 @@
 // key-word plots need) and reads and writes the concordance file (".cnc").
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "concordance/timeline_list.h"
 #include "concordance/unused_file_list.h"
 #include "foundation/corvaneholder.h"
+#include "foundation/shared_chosen_files.h"
 #include "foundation/stored_tag_rec.h"
 #include "foundation/tag_lists.h"
 #include "platform/search/searchworditems.h"
@@ -80,6 +83,40 @@ struct TOneFileConcordanceRequest {
   int32_t main_search_word_number = -1;
 };
 
+// How a concordance over chosen texts is made (MakeConcordance). The item lists are the caller's.
+struct TConcordanceRunRequest {
+  TSearchWordItems* search_items = nullptr;     // copied into the document; nullptr: its own words
+  TSearchWordItems* context_items = nullptr;    // nullptr: none
+  TSearchWordItems* exclusion_items = nullptr;  // nullptr: none
+  int32_t list_type = kListConcordance;
+  // kBatchOneResultPerText: each text's lines are saved as a result of their own into the batch
+  // folder and cleared; at the end the results go into one archive when the batch record asks.
+  uint8_t batch_mode = 0;
+  std::string archive_name;  // the batch archive's name; "": the run's suggested name
+  bool jumping = false;      // only given places of the texts are wanted: no plot
+  // Positive: the finished concordance is saved into the batch folder as result save_number.
+  int32_t save_number = 0;
+  bool remove_duplicates = false;  // duplicate lines are removed and the list packed
+  bool timeline_wanted = false;    // the time line is computed with the other lists
+  bool list_texts = false;         // the texts with and without hits are listed in the details file
+  bool requiring_precomposed = false;
+  TLinevueBufferProcessor::TLinevueShowIndividualProgress progress;  // per line; may be empty
+  TProgressPercent duplicate_progress;                               // may be empty
+  // The run's concordance settings; none: the shared settings.
+  std::optional<TConcSettingsRec32> settings;
+};
+
+// What the last run over chosen texts did.
+struct TConcordanceRunCounts {
+  int32_t texts = 0;         // chosen
+  int32_t searched = 0;      // read through
+  int32_t failed = 0;        // could not be read (or, in a batch, whose result could not be saved)
+  int32_t without_hits = 0;  // read, wanted and without a line
+  int32_t results_saved = 0; // batch results
+  bool stopped = false;        // a stop request ended the run before the last text
+  bool limit_reached = false;  // the lines wanted were all found before the last text
+};
+
 // What searching one text gave.
 struct TOneFileConcordanceResult {
   uint8_t wanted = kWantedNotKnown;  // kWantedMet, or kWantedNotMet when the text failed the selection
@@ -111,6 +148,8 @@ public:
   static constexpr int32_t kNotFoundNamesKept = 5;
   // The search-word number the key-word plots pass: one search word at a time.
   static constexpr int32_t kPlotSearchWordNumber = 555;
+  // The most search words a document holds (as many as their stream form takes).
+  static constexpr int32_t kMaxSearchWords = 1 << 20;
   // Batch mode of one result per text.
   static constexpr uint8_t kBatchOneResultPerText = 1;
   // Menu commands whose check marks follow the settings.
@@ -120,7 +159,7 @@ public:
   static constexpr int32_t kMenuHideTagsLast = 121;
 
   // Saves the document of one text of a batch (source file, result number, results, the text's
-  // date); the batch run installs it.
+  // file date as a Julian day, 0 when unknown); the batch run installs it.
   using TBatchSaveOneText =
       std::function<bool(T_WholeLinevueHolder& doc, const std::string& source, int32_t n, int32_t out_of, double date)>;
 
@@ -197,6 +236,49 @@ public:
   // upper-cased by the document's language unless counting is case-sensitive (byte 1778).
   int32_t PrepareLineTextForCounting(int32_t row, TLinevueEntryRec& line);
 
+  // ---- concordances over chosen texts
+  // The concordance of the chosen texts, from an empty concordance: each text is searched in turn
+  // (its hits, words, wanted state and contents kind go back into chosen) until a stop request
+  // or the lines wanted are all found; a text that cannot be read is reported and left out. Then
+  // the follow-up lists, the stop list, duplicates, notes and the sort of the settings' stages.
+  // A stop keeps the texts finished (a text cut short by a stop at state 2 or more is left out)
+  // and says so in the notes. False, the lists untouched, without texts or search words; false
+  // when no text could be read; in a batch false when a result could not be saved or zipped.
+  bool MakeConcordance(TSharedChosenFilesClass& chosen, const TConcordanceRunRequest& request, int32_t& converted);
+  // Collocates, clusters, patterns, the plot (unless jumping) and the time line (when wanted),
+  // each timed; nothing with fast minimal processing.
+  void PostProcessConcordance(bool jumping, bool timelineWanted = false);
+  // The clusters of the lines within the settings' cluster span and lengths (taken from the shared
+  // settings unless the options were just chosen), stopping at the settings' barrier level.
+  bool ComputeClusters(bool afterOptionsChosen);
+  // The words at each position from 45 to 55, most frequent first.
+  bool ComputePatterns();
+  // The document's search words become those of items that are not already there (by their typed
+  // form), with the items' language and hyphen switch; the lines' counters follow. False, the
+  // search words as they were, when there are too many.
+  bool CopySearchItemsFrom(const TSearchWordItems& items);
+  // The search words' hits from the counters, then the notes on the lines found per search word.
+  void AddNotesOnSWResults();
+  // Each source text's hits and whether it still has lines; a text without lines is listed among
+  // the texts without hits. The source texts are sorted by name.
+  void CheckBothTextFileListsUptoDate();
+  // The lines that list the texts with and without hits, with their words and hits.
+  std::vector<std::u16string> FilenameDetailsLines();
+  // Those lines into the details file, opened in the editor, and a note naming the file.
+  // goodFile names a concordance file whose text numbers could repair this one's: not done here,
+  // so it is refused (false) when given and existing.
+  bool CopyFilenameDetailsToNotepad(const std::string& goodFile = {}, bool asMenuChoice = false);
+  // chosen := the source texts that still exist; true when there are some and all were added.
+  bool CopyFilenamesToChosenTexts(TSharedChosenFilesClass& chosen);
+  // The co-occurrence checks: limits are the longest and shortest word length, the highest and
+  // lowest frequency, the most and fewest texts. False when a stop is asked for or any value lies
+  // outside its two limits.
+  static bool WordPassesMutualChecks(const std::array<int32_t, 6>& limits, std::u16string_view word,
+                                     int32_t frequency, int32_t texts);
+  // All typed search words as one text ("cat, dog").
+  std::u16string AllTypedSearchWords() const;
+  TConcordanceRunCounts fLastRun;
+
   // ---- collocates and time line
   // The collocates of the lines not deleted within the collocation span: counted per position,
   // with their texts, kept when they reach the minimum texts, frequency and length of the
@@ -262,7 +344,13 @@ public:
   void RegisterBaseLists() override;
   // Display and hiding commands follow their bits, commands 87 and 181 their settings bytes.
   void CheckMenuItemsAfterLoadFromFile() override;
-  // Merging concordances is the concordancer's: refused (false, the reason shown), nothing changed.
+  // Moves the other concordance's lines and source texts into this one: every line gets this
+  // document's number of its text (by full name) and of its search word (the other's new search
+  // words added), texts in both are listed once, the other's texts without hits join these, the
+  // lists computed before are computed again over all the lines, and the notes name the other
+  // file. Refused (false, the reason shown, both documents as they were) for this document
+  // itself, a document that is no concordance, busy lists, lines whose tags are another set's,
+  // or too many search words.
   bool MergeWith(TCorvaneholder& Another, const std::string& AnothersFilename) override;
   // After the base's part: the settings, source texts, notes, text settings, saved tags, search
   // words, lines, texts without hits and the lists computed. False on a short, damaged or
@@ -279,6 +367,8 @@ public:
 
   // ---- what the lists ask (TConcordanceDocumentLink, TConcPlotDocument)
   TConcSettingsRec32* ConcSettings() override { return &fSettings; }
+  // True when every source text is UTF-16 on disk (its contents kind says so).
+  bool SourceTextsUnicode() const override;
   TLinevueFilenamelist* SourceTexts() override { return fTextFilesWithSearchWord.get(); }
   const TLinevueFilenamelist* SourceTexts() const override { return fTextFilesWithSearchWord.get(); }
   std::vector<std::u16string> TypedSearchWords() const override;
@@ -339,6 +429,25 @@ private:
   TConcordanceWorkDoneRec WrittenWorkDone() const;
   // Whether a stop list is loaded and in use for this tool.
   bool StopListInUse() const;
+  // The search words as given, each with its option byte (see SetSearchWords).
+  bool SetSearchWordRecs(const std::vector<TSearchWordRec>& words);
+  // Empties the lines, the texts with and without hits and the lists computed from the lines.
+  void ClearForARun();
+  // The run's short name: the first four search words, then the first four context words.
+  std::u16string RunShortName(const TSearchWordItems* context) const;
+  void AddRunNotes(int32_t textsComputed, bool timelineComputed);
+  bool SaveBatchResultOfText(const std::string& source, int32_t n, int32_t outOf, double date, bool jumping,
+                             bool timelineWanted);
+  // The reason a merge with another would be refused; "" when it may go ahead.
+  std::string MergeRefusal(const T_WholeLinevueHolder& other) const;
+  // Each line's text number := the row + 1 of its text, and each text's original number := its row.
+  void NumberTextsByRow();
+  // The other's texts without hits that are not here (neither with nor without hits) join them;
+  // texts now with hits leave them; the names for the notes follow.
+  void MergeTextsWithoutHits(const TUnusedFileList& other);
+  void RebuildNotFoundNames();
+  // The lines' counters of each search word from the lines themselves.
+  void RecountSearchWordHits();
 
   TTagsToKeepList fSavedTagsAsStored;
   bool fSearchWordTagFlagsStored = true;

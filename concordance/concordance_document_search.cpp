@@ -10,6 +10,7 @@
 #include "foundation/progress_class.h"
 #include "foundation/text_tag_handler.h"
 #include "platform/runtime/errordialogs.h"
+#include "platform/runtime/juliandates.h"
 #include "platform/runtime/logging.h"
 #include "platform/runtime/resources.h"
 #include "platform/runtime/ustring.h"
@@ -82,7 +83,7 @@ bool T_WholeLinevueHolder::MadeOneFileConcordance(const TChosenFileDetailsFullRe
   if (request.requiring_precomposed) textSettings.Set(TTextsett_rec32::RequirePrecomposed, true);
 
   // Texts are decoded to UTF-16 in memory, so none has to be converted on disk first.
-  bool read = false;
+  bool read = false, utf16OnDisk = false;
   std::string step;
   try {
     TLinevueBufferProcessor p(&lines, setup, textSettings, text, TextTagHandler, request.text_number == 0,
@@ -96,6 +97,7 @@ bool T_WholeLinevueHolder::MadeOneFileConcordance(const TChosenFileDetailsFullRe
                         : TextTagHandler && TextTagHandler->Use_Unicode() && !info.converted ? kContentsUTF16
                                                                               : kContents8Bit;
       result.wanted = info.unwanted == kWantedNotMet ? kWantedNotMet : kWantedMet;
+      utf16OnDisk = info.utf16;
     } else {
       step = p.FailureMessage();
     }
@@ -105,6 +107,13 @@ bool T_WholeLinevueHolder::MadeOneFileConcordance(const TChosenFileDetailsFullRe
   }
   result.lines_added = std::max(lines.Count() - c0, 0);
   if (read) {
+    // Whether the text is UTF-16 on disk: its lines' byte positions count two bytes a character.
+    if (TLinevueFilenameEntry* e = texts.At(row)) {
+      TRecordView kinds = e->data.other_data.View();
+      const uint8_t k = kinds.Byte(TLinevueFilenameEntryAdditionalRec::kKindOfFileAt);
+      kinds.SetByte(TLinevueFilenameEntryAdditionalRec::kKindOfFileAt,
+                    utf16OnDisk ? static_cast<uint8_t>(k | kContentsUTF16) : static_cast<uint8_t>(k & ~kContentsUTF16));
+    }
     texts.SetWordsInFile(row, false, result.words);
     texts.SetHits(row, false, result.lines_added);
     fSettings.Set(C::WordsSearchedSinceReset, SaturatedSum(fSettings.Get(C::WordsSearchedSinceReset), result.words));
@@ -134,13 +143,20 @@ bool T_WholeLinevueHolder::MadeOneFileConcordance(const TChosenFileDetailsFullRe
       ++fBatchCounter;
       StartStandardNotes(fBatchCounter, kListConcordance, U16(fullName), Res16(R::CVConcordanceList));
       if (read && fBatchSaveOneText)
-        read = fBatchSaveOneText(*this, fullName, fBatchCounter, request.text_count, text.last_write);
+        // The result's file date is the text's, as a Julian day (the record holds a date-time).
+        read = fBatchSaveOneText(*this, fullName, fBatchCounter, request.text_count,
+                                 text.last_write > 0 ? DateTimeToJulianAddingConst(text.last_write) : 0);
     }
     items->ClearHits();
     lines.Clear();
     // Each text of the batch has the whole limit per search word.
     std::fill(lines.sws_found_counter.begin(), lines.sws_found_counter.end(), 0);
     lines.sw_limit_reached = false;
+    // Each result holds its own text only: no earlier text is listed with or without hits.
+    texts.Clear();
+    texts.EnsureOrderTableAllocated();
+    fTextFilesWithoutSearchWord->Clear();
+    NotFoundFilesForNotesList.clear();
   }
   return read;
 }

@@ -791,15 +791,5 @@ TEST_F(ConcordanceDocumentFile, ADocumentOfAnotherListTypeWritesNothingAndKeepsT
   EXPECT_EQ(Slurp(Path("kept.cnc")), file);
 }
 
-TEST_F(ConcordanceDocumentFile, MergingIsRefusedNotClaimed) {
-  T_WholeLinevueHolder doc, other;
-  Fill(doc);
-  Fill(other);
-  const std::string before = Fingerprint(doc);
-  EXPECT_FALSE(doc.MergeWith(other, Path("other.cnc")));
-  EXPECT_FALSE(doc.LastError().empty());
-  EXPECT_EQ(Fingerprint(doc), before);
-}
-
 }  // namespace
 }  // namespace corvane
