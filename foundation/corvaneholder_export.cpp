@@ -89,7 +89,7 @@ public:
   // Walks the headings and the rows; false when the visitor fails or a stop is asked for.
   bool Walk(const TRowVisitor& visit) {
     std::vector<TExportCell> cells;
-    for (int64_t k = -1; k < static_cast<int64_t>(fRows.size()); ++k) {
+    for (int64_t k = fHolder.ExportHeadings() ? -1 : 0; k < static_cast<int64_t>(fRows.size()); ++k) {
       const int32_t dataRow = k < 0 ? -1 : fRows[static_cast<size_t>(k)];
       const std::vector<TGrid_data_rec> row = fList.EntryDetailsAsGridDataRecs(dataRow);
       cells.clear();
@@ -129,6 +129,25 @@ private:
   std::string fProblem;
 };
 
+// A plain number ("-12345.5") with its thousands marked ("-12,345.5"); any other text as it is.
+std::u16string WithThousands(const std::u16string& text) {
+  size_t start = !text.empty() && text[0] == u'-' ? 1 : 0;
+  size_t end = start;
+  while (end < text.size() && text[end] >= u'0' && text[end] <= u'9') ++end;
+  if (end == start || end - start <= 3) return text;
+  if (end < text.size()) {
+    if (text[end] != u'.') return text;
+    for (size_t i = end + 1; i < text.size(); ++i)
+      if (text[i] < u'0' || text[i] > u'9') return text;
+  }
+  std::u16string out = text.substr(0, start);
+  for (size_t i = start; i < end; ++i) {
+    if (i > start && (end - i) % 3 == 0) out += u',';
+    out += text[i];
+  }
+  return out + text.substr(end);
+}
+
 bool TooLarge(size_t units, TListExport& e) {
   return units > kMaxExportTextUnits && !e.Fail("the text would be larger than 1 GiB");
 }
@@ -144,10 +163,12 @@ bool TCorvaneholder::SaveListAsTXT(TCVBaseLemmaMatchCapableList& aList, const st
   const bool walked = e.Walk([&](int32_t gridRow, int32_t, const std::vector<TExportCell>& cells) {
     if (!firstLine) text += u"\r\n";
     firstLine = false;
-    // A tab after every field but the last, empty fields too, so that the columns stay in step.
+    // The separator after every field but the last, empty fields too, so that the columns stay
+    // in step.
     for (size_t i = 0; i < cells.size(); ++i) {
-      if (i > 0) text += u'\t';
-      text += aList.DoExportaCellToTXT(*cells[i].cell, gridRow, cells[i].cell->fColumn);
+      if (i > 0) text += ExportSeparator();
+      const std::u16string field = aList.DoExportaCellToTXT(*cells[i].cell, gridRow, cells[i].cell->fColumn);
+      text += ExportThousands() && cells[i].cell->fValueKind == kCellNumber ? WithThousands(field) : field;
     }
     return !TooLarge(text.size(), e);
   });

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace corvane {
@@ -32,6 +33,14 @@ public:
   const std::vector<int32_t>& ExportColumns() const { return fExportColumns; }
   void SetExportRows(std::vector<int32_t> rows);        // empty: every row
   void SetExportColumns(std::vector<int32_t> columns);  // empty: every column
+  // Whether the headings row is exported; what stands between the fields of a text export.
+  bool ExportHeadings() const { return fExportHeadings; }
+  void SetExportHeadings(bool on) { fExportHeadings = on; }
+  const std::u16string& ExportSeparator() const { return fExportSeparator; }
+  void SetExportSeparator(std::u16string separator) { fExportSeparator = separator.empty() ? u"\t" : std::move(separator); }
+  // Whether the whole part of a number in a text export has its thousands marked ("12,345.50").
+  bool ExportThousands() const { return fExportThousands; }
+  void SetExportThousands(bool on) { fExportThousands = on; }
   // Takes the current export choices; the window's holder asks its grid here.
   virtual void CheckExportSettings() {}
 
@@ -44,6 +53,9 @@ private:
   bool fExportAllColumns = true;
   std::vector<int32_t> fExportRows;
   std::vector<int32_t> fExportColumns;
+  bool fExportHeadings = true;
+  std::u16string fExportSeparator = u"\t";
+  bool fExportThousands = false;
 };
 
 }  // namespace corvane

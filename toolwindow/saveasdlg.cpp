@@ -84,10 +84,15 @@ class TExportChoicesGuard {
 public:
   explicit TExportChoicesGuard(TCVBaseHolder& holder)
       : fHolder(holder), fRows(holder.ExportAllRows() ? std::vector<int32_t>{} : holder.ExportRows()),
-        fColumns(holder.ExportAllColumns() ? std::vector<int32_t>{} : holder.ExportColumns()) {}
+        fColumns(holder.ExportAllColumns() ? std::vector<int32_t>{} : holder.ExportColumns()),
+        fHeadings(holder.ExportHeadings()), fSeparator(holder.ExportSeparator()),
+        fThousands(holder.ExportThousands()) {}
   ~TExportChoicesGuard() {
     fHolder.SetExportRows(std::move(fRows));
     fHolder.SetExportColumns(std::move(fColumns));
+    fHolder.SetExportHeadings(fHeadings);
+    fHolder.SetExportSeparator(std::move(fSeparator));
+    fHolder.SetExportThousands(fThousands);
   }
   TExportChoicesGuard(const TExportChoicesGuard&) = delete;
   TExportChoicesGuard& operator=(const TExportChoicesGuard&) = delete;
@@ -96,6 +101,9 @@ private:
   TCVBaseHolder& fHolder;
   std::vector<int32_t> fRows;
   std::vector<int32_t> fColumns;
+  bool fHeadings;
+  std::u16string fSeparator;
+  bool fThousands;
 };
 
 bool gBusySavingAs = false;
@@ -450,6 +458,9 @@ bool ExportWithSettings(TCorvaneholder& holder, TCVBaseLemmaMatchCapableList& li
   }
   holder.SetExportRows(std::move(rows));
   holder.SetExportColumns(std::move(columns));
+  holder.SetExportHeadings(settings.headings);
+  holder.SetExportSeparator(settings.column_separator);
+  holder.SetExportThousands(settings.thousands_separator);
 
   SetPanicState(kRunOn);
   gBusySavingAs = true;

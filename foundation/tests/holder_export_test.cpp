@@ -306,6 +306,34 @@ TEST_F(HolderExportTest, TextOfChosenRowsAndColumns) {
   EXPECT_EQ(SplitLines(FromUtf16LE(Slurp(file))), expected);
 }
 
+TEST_F(HolderExportTest, HeadingsLeftOutAndAnotherSeparatorInEveryForm) {
+  FillWordList();
+  fHolder->SetExportHeadings(false);
+  fHolder->SetExportSeparator(u";");
+  fHolder->SetExportColumns({1, 2});
+  const fs::path text = fDir / "no-headings.txt";
+  ASSERT_TRUE(fHolder->SaveListAsTXT(*fList, text.string())) << fHolder->LastError();
+  const std::vector<std::u16string> expected = {u"<n>cat;5", u"a&b \"x\" <y>;3", u"tab here;"};
+  EXPECT_EQ(SplitLines(FromUtf16LE(Slurp(text))), expected);
+  const fs::path xml = fDir / "no-headings.xml";
+  ASSERT_TRUE(fHolder->SaveListAsXML(*fList, xml.string())) << fHolder->LastError();
+  const std::string x = Slurp(xml);
+  EXPECT_EQ(x.find("<Row0>"), std::string::npos);
+  EXPECT_NE(x.find("<Row1>"), std::string::npos);
+}
+
+TEST_F(HolderExportTest, TextMarksTheThousandsOfNumbersOnly) {
+  fList->AddHeading(u"Word", 1);
+  fList->AddHeading(u"Freq.", 2, true, kCellNumber);
+  fList->AddRow({{}, TextCell(u"12345"), NumberCell(1234567)});
+  fList->AddRow({{}, TextCell(u"x"), NumberCell(-999)});
+  fHolder->SetExportThousands(true);
+  const fs::path file = fDir / "thousands.txt";
+  ASSERT_TRUE(fHolder->SaveListAsTXT(*fList, file.string())) << fHolder->LastError();
+  const std::vector<std::u16string> expected = {u"Word\tFreq.", u"12345\t1,234,567", u"x\t-999"};
+  EXPECT_EQ(SplitLines(FromUtf16LE(Slurp(file))), expected);
+}
+
 TEST_F(HolderExportTest, TextKeepsEmptyLeadingFieldsInStep) {
   fList->AddHeading(u"Word", 1);
   fList->AddHeading(u"Freq.", 2, true, kCellNumber);

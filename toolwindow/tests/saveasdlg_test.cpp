@@ -443,6 +443,19 @@ protected:
   std::unique_ptr<TExportTestList> fList;
 };
 
+TEST_F(SaveGridListAsTest, HeadingsAndSeparatorReachTheFile) {
+  ASSERT_TRUE(SaveAs(fDir / "plain", kSaveAsText, [](TSaveAsTxtDlgFeb2012& dlg) {
+    if (dlg.CheckBoxHeadingsToo->isChecked()) dlg.CheckBoxHeadingsToo->click();
+    dlg.RadioNonTabSeparator->click();
+    dlg.EditColumnSeparator->setText(QStringLiteral(";"));
+  })) << fSink.LastText();
+  const std::vector<std::u16string> expected = {u"1;cat;5", u"2;dog;3", u"3;emu;2", u"4;fox;1"};
+  EXPECT_EQ(TextLines(fDir / "plain.txt"), expected);
+  // The holder's own choices come back afterwards.
+  EXPECT_TRUE(fHolder->ExportHeadings());
+  EXPECT_EQ(fHolder->ExportSeparator(), u"\t");
+}
+
 TEST_F(SaveGridListAsTest, ExportsTheListInEachFormat) {
   const std::vector<std::u16string> expected = {u"N\tWord\tFreq.", u"1\tcat\t5", u"2\tdog\t3", u"3\temu\t2",
                                                 u"4\tfox\t1"};
@@ -453,9 +466,10 @@ TEST_F(SaveGridListAsTest, ExportsTheListInEachFormat) {
 
   ASSERT_TRUE(SaveAs(fDir / "list", kSaveAsXML)) << fSink.LastText();
   const std::string xml = Slurp(fDir / "list.xml");
-  EXPECT_TRUE(InOrder(xml, {"<Row0>", "</Row0>", "<Row1>", "cat", "</Row1>", "<Row2>", "dog", "<Row3>", "emu",
-                            "<Row4>", "fox", "</Row4>"}))
+  // XML names its elements after the headings: it has no headings row.
+  EXPECT_TRUE(InOrder(xml, {"<Row1>", "cat", "</Row1>", "<Row2>", "dog", "<Row3>", "emu", "<Row4>", "fox", "</Row4>"}))
       << xml;
+  EXPECT_EQ(xml.find("<Row0>"), std::string::npos) << xml;
 
   ASSERT_TRUE(SaveAs(fDir / "list", kSaveAsRTF)) << fSink.LastText();
   const std::string rtf = Slurp(fDir / "list.rtf");
