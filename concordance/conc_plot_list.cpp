@@ -208,14 +208,9 @@ void TConcPlotList::DrawgridDataRec(int32_t column, int32_t row, TGrid_data_rec&
     if (!r->IsOverallEntry) cell.fText = GetACategoryString(row - OverallCount());
     return;
   }
-  TNumericalData d;
-  NumericalData(column, row, d);
-  if (d.fValue == kNoValue) return;
-  cell.fValueKind = kCellNumber;
-  cell.fValue = d.fValue;
-  cell.fNumberFormat = d.fHasDecimals ? 1 : 0;
+  if (!NumberCellOfData(column, row, cell, true)) return;
   if (column == kColRate && GetShouldColourPercentages())
-    cell.fBackgroundColour = GetAPercentageColour(static_cast<int32_t>(std::lround(d.fValue)));
+    cell.fBackgroundColour = GetAPercentageColour(static_cast<int32_t>(std::lround(cell.fValue)));
 }
 
 // --- Sorting ---

@@ -247,14 +247,9 @@ void TTimelineList::DrawgridDataRec(int32_t column, int32_t row, TGrid_data_rec&
     if (row >= OverallCount()) cell.fText = GetACategoryString(row - OverallCount());
     return;
   }
-  TNumericalData d;
-  NumericalData(column, row, d);
-  if (d.fValue == kNoValue) return;
-  cell.fValueKind = kCellNumber;
-  cell.fValue = d.fValue;
-  cell.fNumberFormat = d.fHasDecimals ? 1 : 0;
+  if (!NumberCellOfData(column, row, cell, true)) return;
   if (column == kColRate && GetShouldColourPercentages())
-    cell.fBackgroundColour = GetAPercentageColour(static_cast<int32_t>(d.fValue + 0.5f));
+    cell.fBackgroundColour = GetAPercentageColour(static_cast<int32_t>(cell.fValue + 0.5f));
 }
 
 void TTimelineList::TopRowDataRec(int32_t column, TGrid_data_rec& cell) {

@@ -366,6 +366,16 @@ bool TCVBaseDataClass::IsEmptyDataColumn(int32_t) const { return Count() == 0; }
 
 int64_t TCVBaseDataClass::ImportDataFromStringList(const TStringsWithObjects&, int64_t) { return 0; }
 
+bool TCVBaseDataClass::NumberCellOfData(int32_t trueColumn, int32_t row, TGrid_data_rec& cell, bool only_with_value) {
+  TNumericalData d;
+  NumericalData(trueColumn, row, d);
+  if (only_with_value && d.fValue == kNoValue) return false;
+  cell.fValueKind = kCellNumber;
+  cell.fValue = d.fValue;
+  cell.fNumberFormat = d.fHasDecimals ? 1 : 0;
+  return true;
+}
+
 void TCVBaseDataClass::NumericalData(int32_t trueColumn, int32_t row, TNumericalData& result) {
   result = TNumericalData();
   if (trueColumn == 0 && ValidIndex(row)) result.fValue = static_cast<float>(row + 1);

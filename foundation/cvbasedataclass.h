@@ -301,6 +301,9 @@ public:
   virtual int64_t ImportDataFromStringList(const TStringsWithObjects& lines, int64_t total);
   // The number of a cell: the base gives the row number (row + 1) for column 0, else no value.
   virtual void NumericalData(int32_t trueColumn, int32_t row, TNumericalData& result);
+  // A number cell from NumericalData: its value, shown with decimals when it has them. With
+  // only_with_value, a column without a value leaves the cell as it was and answers false.
+  bool NumberCellOfData(int32_t trueColumn, int32_t row, TGrid_data_rec& cell, bool only_with_value = false);
   // The list's own set column (−1: none).
   virtual int32_t PredefinedSetColumnNumber() const { return -1; }
   virtual void RecomputeTokens() {}

@@ -244,19 +244,15 @@ void TKeyWordList::DrawgridDataRec(int32_t column, int32_t row, TGrid_data_rec& 
     cell.fText = JoinedFormsText(*e);
     return;
   }
-  TNumericalData d;
-  NumericalData(column, row, d);
-  cell.fValueKind = kCellNumber;
-  cell.fValue = d.fValue;
-  cell.fNumberFormat = d.fHasDecimals ? 1 : 0;
+  NumberCellOfData(column, row, cell);
   if (column == kColP) {
     // The p value as a Double (a Single holds none below about 1e-45) and as the grid reads it.
     cell.fValue = Probix(e->data.Keyness());
     cell.fText = PValueText(cell.fValue);
     cell.fNumberFormat = kNumberShownAsText;
   }
-  if ((column == kColFreqShare || column == kColRefShare) && d.fValue != kNoValue && GetShouldColourPercentages())
-    cell.fBackgroundColour = GetAPercentageColour(static_cast<int32_t>(std::lround(d.fValue)));
+  if ((column == kColFreqShare || column == kColRefShare) && cell.fValue != kNoValue && GetShouldColourPercentages())
+    cell.fBackgroundColour = GetAPercentageColour(static_cast<int32_t>(std::lround(cell.fValue)));
 }
 
 TCloudDatum TKeyWordList::GetNextCloudDatum() {

@@ -545,13 +545,9 @@ void TKWDBAssociateList::DrawgridDataRec(int32_t column, int32_t row, TGrid_data
     cell.fText = e->GetCategory();
     return;
   }
-  TNumericalData d;
-  NumericalData(column, row, d);
-  cell.fValueKind = kCellNumber;
-  cell.fValue = d.fValue;
-  cell.fNumberFormat = d.fHasDecimals ? 1 : 0;
-  if (column == kColShare && d.fValue != kNoValue && GetShouldColourPercentages())
-    cell.fBackgroundColour = GetAPercentageColour(static_cast<int32_t>(std::lround(d.fValue)));
+  NumberCellOfData(column, row, cell);
+  if (column == kColShare && cell.fValue != kNoValue && GetShouldColourPercentages())
+    cell.fBackgroundColour = GetAPercentageColour(static_cast<int32_t>(std::lround(cell.fValue)));
 }
 
 int32_t TKWDBAssociateList::Find_Word(std::u16string_view word) {

@@ -144,13 +144,9 @@ void TKWDBList::DrawgridDataRec(int32_t column, int32_t row, TGrid_data_rec& cel
     case kColClustersOrAssociates: cell.fText = ClustersOrAssociatesText(*e); return;
     default: break;
   }
-  TNumericalData d;
-  NumericalData(column, row, d);
-  cell.fValueKind = kCellNumber;
-  cell.fValue = d.fValue;
-  cell.fNumberFormat = d.fHasDecimals ? 1 : 0;
-  if (column == kColTextShare && d.fValue != kNoValue && GetShouldColourPercentages())
-    cell.fBackgroundColour = GetAPercentageColour(static_cast<int32_t>(std::lround(d.fValue)));
+  NumberCellOfData(column, row, cell);
+  if (column == kColTextShare && cell.fValue != kNoValue && GetShouldColourPercentages())
+    cell.fBackgroundColour = GetAPercentageColour(static_cast<int32_t>(std::lround(cell.fValue)));
 }
 
 // ---------------------------------------------------------------------------------------------

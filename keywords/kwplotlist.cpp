@@ -123,12 +123,7 @@ void TKWPlotList::DrawgridDataRec(int32_t column, int32_t row, TGrid_data_rec& c
     if (!r->IsOverallEntry) cell.fText = GetACategoryString(row - OverallCount());
     return;
   }
-  TNumericalData d;
-  NumericalData(column, row, d);
-  if (d.fValue == kNoValue) return;
-  cell.fValueKind = kCellNumber;
-  cell.fValue = d.fValue;
-  cell.fNumberFormat = d.fHasDecimals ? 1 : 0;
+  if (!NumberCellOfData(column, row, cell, true)) return;
 }
 
 // --- Look-ups and the word cloud ---

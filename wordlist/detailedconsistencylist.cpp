@@ -169,11 +169,7 @@ void TDetailedConsistencyRelationsList::DrawgridDataRec(int32_t column, int32_t 
     cell.fText = e->GetCategory();
     return;
   }
-  TNumericalData d;
-  NumericalData(column, row, d);
-  cell.fValueKind = kCellNumber;
-  cell.fValue = d.fValue;
-  cell.fNumberFormat = d.fHasDecimals ? 1 : 0;
+  NumberCellOfData(column, row, cell);
 }
 
 void TDetailedConsistencyRelationsList::NumericalData(int32_t trueColumn, int32_t row, TNumericalData& result) {
@@ -316,13 +312,9 @@ void TDetailedConsistencyList::DrawgridDataRec(int32_t column, int32_t row, TGri
     cell.fText = e->GetCategory();
     return;
   }
-  TNumericalData d;
-  NumericalData(column, row, d);
-  cell.fValueKind = kCellNumber;
-  cell.fValue = d.fValue;
-  cell.fNumberFormat = d.fHasDecimals ? 1 : 0;
-  if (d.fHasDecimals && d.fValue != kNoValue && GetShouldColourPercentages())
-    cell.fBackgroundColour = GetAPercentageColour(static_cast<int32_t>(std::lround(d.fValue)));
+  NumberCellOfData(column, row, cell);
+  if (cell.fNumberFormat != 0 && cell.fValue != kNoValue && GetShouldColourPercentages())
+    cell.fBackgroundColour = GetAPercentageColour(static_cast<int32_t>(std::lround(cell.fValue)));
 }
 
 TCloudDatum TDetailedConsistencyList::GetNextCloudDatum() {

@@ -166,11 +166,7 @@ void TRelationshipsList::DrawgridDataRec(int32_t column, int32_t row, TGrid_data
     cell.fText = e->GetCategory();
     return;
   }
-  TNumericalData d;
-  NumericalData(column, row, d);
-  cell.fValueKind = kCellNumber;
-  cell.fValue = d.fValue;
-  cell.fNumberFormat = d.fHasDecimals ? 1 : 0;
+  NumberCellOfData(column, row, cell);
 }
 
 void TRelationshipsList::NumericalData(int32_t trueColumn, int32_t row, TNumericalData& result) {
