@@ -1,6 +1,8 @@
 // The window that shows one source text.
 #include "toolwindow/onetextfileshower.h"
 
+#include "foundation/cvbaselemmamatchcapablelist.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -301,7 +303,7 @@ void TFormOneTextFileShower::RebuildFoundWordsList() {
   StyledListboxKWs->clear();
   struct TFound {
     std::u16string typed;
-    TNumberAndTotalRec rec;
+    TNumberAndTotalRec rec;  // the search word's index and how often it was found
   };
   std::vector<TFound> found;
   const TSearchWordItems& search = SourceTextRich->SearchList();
@@ -309,11 +311,11 @@ void TFormOneTextFileShower::RebuildFoundWordsList() {
     const int32_t count = SourceTextRich->CountAndFirstPosOfKWPositions(i).first;
     if (count != 0) found.push_back({search.GetPtr(i)->fTyped, {i, count}});
   }
-  std::stable_sort(found.begin(), found.end(), [](const TFound& a, const TFound& b) { return a.rec.total > b.rec.total; });
+  std::stable_sort(found.begin(), found.end(), [](const TFound& a, const TFound& b) { return a.rec.fTotal > b.rec.fTotal; });
   for (const TFound& f : found) {
     auto* item = new QListWidgetItem(QStringOf(f.typed), StyledListboxKWs);
-    item->setData(kRoleIndex, f.rec.number);
-    item->setData(kRoleCount, f.rec.total);
+    item->setData(kRoleIndex, f.rec.fNumber);
+    item->setData(kRoleCount, f.rec.fTotal);
   }
   StyledListboxKWs->setEnabled(true);
 }

@@ -38,12 +38,6 @@ struct TFileDetails3_string {
   std::u16string hit_types;
 };
 
-// A search word's index and how often it was found: what each line of the found-words list holds.
-struct TNumberAndTotalRec {
-  int32_t number = 0;
-  int32_t total = 0;
-};
-
 // The status bar of the window that opened a text: its stop button is shown and hidden with the
 // viewer's own.
 class TStopButtonStatusBar {
