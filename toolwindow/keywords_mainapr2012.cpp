@@ -1,0 +1,433 @@
+// The key-words main window.
+#include "toolwindow/keywords_mainapr2012.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <filesystem>
+
+#include "foundation/batch_procs.h"
+#include "foundation/chosen_file_rec.h"
+#include "keywords/quickkeywords.h"
+#include "keywords/wholekeywordsholder.h"
+#include "platform/controller/shellmessages.h"
+#include "platform/runtime/errordialogs.h"
+#include "platform/runtime/globals.h"
+#include "platform/runtime/messages.h"
+#include "platform/runtime/fileutils.h"
+#include "platform/runtime/identity.h"
+#include "platform/runtime/strutils.h"
+#include "platform/runtime/ustring.h"
+#include "platform/settings/recordcalls.h"
+#include "platform/settings/toolcalls.h"
+#include "toolwindow/cvgrid.h"
+#include "toolwindow/multi_tool_base.h"
+#include "toolwindow/multitoolbase_grid.h"
+#include "toolwindow/tooldatamodule.h"
+#include "toolwindow/toolpages.h"
+
+namespace corvane {
+
+namespace {
+
+using K = CV_keywords_settings_type32;
+
+constexpr int32_t kSourceTextTag = 27;
+constexpr int32_t kHelpNotEnoughLists = 2430;
+
+// Tags of the window's own commands.
+constexpr int32_t kTagNew = 8;
+constexpr int32_t kTagCopy = 22;
+constexpr int32_t kTagHighlight = 40;
+constexpr int32_t kTagCloseWindow = 91;
+constexpr int32_t kTagLastFile = 161;
+constexpr int32_t kTagNothing = 211;
+// Asks the controller for a new instance of the tool.
+constexpr uint16_t kCodeNewInstance = 4602;
+
+struct TGridPage {
+  const char* caption;
+  int32_t listType;
+  int32_t gridKind;
+};
+constexpr TGridPage kGridPages[] = {
+    {"KWs", kListKeyWords, 11},   {"plot", 11, 16},        {"links", 18, 17},    {"clusters", 24, 14},
+    {"KW database", kListKWDatabase, 12}, {"associates", 15, 13}, {"filenames", 17, 9},
+};
+
+std::string StemOf(const std::string& path) { return std::filesystem::path(path).stem().string(); }
+
+}  // namespace
+
+TFormKeyWords::TFormKeyWords(TDataModuleCorvane& dataModule, QWidget* parent) : TMainToolsForm(dataModule, parent) {
+  setObjectName(QStringLiteral("FormKeywords"));
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+
+  fToolPanel = new QWidget(central);
+  auto* panelLayout = new QVBoxLayout(fToolPanel);
+  fToolLabel = new QLabel(QStringLiteral("KeyWords"), fToolPanel);
+  QFont font(QStringLiteral("Times New Roman"));
+  font.setPixelSize(53);
+  fToolLabel->setFont(font);
+  fVersionLabel = new QLabel(fToolPanel);
+  panelLayout->addWidget(fToolLabel);
+  panelLayout->addWidget(fVersionLabel);
+  layout->addWidget(fToolPanel);
+
+  auto* pager = new QTabWidget(central);
+  pager->setTabPosition(QTabWidget::South);
+  for (const TGridPage& p : kGridPages) {
+    auto* page = new QWidget;
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    auto* grid = new TCV_Grid(p.listType, p.gridKind, page);
+    pageLayout->addWidget(grid);
+    fGrids[pager->count()] = grid;
+    pager->addTab(page, QString::fromLatin1(p.caption));
+  }
+  {
+    auto* page = new QWidget;
+    auto* pageLayout = new QVBoxLayout(page);
+    fSourceText = new QTextEdit(page);
+    fSourceText->setReadOnly(true);
+    fSourceText->setProperty(kWindowTagProperty, kSourceTextTag);
+    pageLayout->addWidget(fSourceText);
+    page->setProperty(kWindowTagProperty, kSourceTextTag);
+    pager->addTab(page, QStringLiteral("source text"));
+  }
+  {
+    auto* page = new QWidget;
+    auto* pageLayout = new QVBoxLayout(page);
+    fNotes = new QPlainTextEdit(page);
+    fNotes->setProperty(kWindowTagProperty, kNotesTag);
+    pageLayout->addWidget(fNotes);
+    page->setProperty(kWindowTagProperty, kNotesTag);
+    pager->addTab(page, QStringLiteral("notes"));
+  }
+  layout->addWidget(pager);
+  setCentralWidget(central);
+  SetPager(pager);
+
+  PrepareGridsAndPages();
+  TOneToolWindowList& pages = ToolWindowList();
+  pages.Clear();
+  TToolWindowsSetup setup;
+  setup.main_form = this;
+  setup.pager = pager;
+  setup.menu_on_click = this;
+  setup.status_bar = statusBar();
+  pages.SetupToolWindows(setup);
+
+  CurrentFile().ListType = kListNone;
+  SetWindowCaption(this, "", false);
+  InstallStartupIdleHandler();
+  RefreshAfterDataChange();
+}
+
+TFormKeyWords::~TFormKeyWords() {
+  fDestroying = true;
+  CloseData(false);
+  ToolWindowList().Clear();
+}
+
+T_WholeKeywordsHolder* TFormKeyWords::KeyWordsData() const { return static_cast<T_WholeKeywordsHolder*>(fData.get()); }
+
+std::unique_ptr<T_WholeKeywordsHolder> TFormKeyWords::MakeKeyWordsDocument(int32_t listType, bool withCallbacks) {
+  TOnMainListEntriesKnown entries;
+  TOnFileInformation dud;
+  if (withCallbacks) {
+    entries = [this](int32_t n) {
+      if (fData && ToolWindowList().CurrentGrid()) ShowEntryCount(this, n);
+    };
+    dud = [this](const TChosenFileDetailsFullRec& file) {
+      if (T_WholeKeywordsHolder* doc = KeyWordsData()) doc->dud_compute_files.Add(file.FullFilename());
+    };
+  }
+  return std::make_unique<T_WholeKeywordsHolder>(TGetCentreOfMainFormEvent{}, entries, dud, listType,
+                                                 Global_stopLemmaMatchLoaded[2], Global_stopLemmaMatchLoaded[0],
+                                                 nullptr, nullptr);
+}
+
+std::unique_ptr<TCorvaneholder> TFormKeyWords::CreateDataHolderForKind(int32_t kind) {
+  TMainToolsForm::CreateDataHolderForKind(kind);
+  return MakeKeyWordsDocument(kind == kListKWDatabase ? kListKWDatabase : kListKeyWords, false);
+}
+
+std::unique_ptr<TCorvaneholder> TFormKeyWords::NewToolDataHolder(int32_t kind) {
+  TMainToolsForm::NewToolDataHolder(kind);
+  return MakeKeyWordsDocument(kind == kListKWDatabase ? kListKWDatabase : kListKeyWords, true);
+}
+
+// ---- pages
+
+TCV_Grid* TFormKeyWords::GridOfListType(int32_t listType) const {
+  for (TCV_Grid* grid : fGrids)
+    if (grid && grid->ListType() == listType) return grid;
+  return nullptr;
+}
+
+void TFormKeyWords::ShowPageOfListType(int32_t listType) {
+  for (int32_t i = 0; i < kPageCount; ++i)
+    if (fGrids[i] && fGrids[i]->ListType() == listType) {
+      Pager()->setCurrentIndex(i);
+      return;
+    }
+}
+
+void TFormKeyWords::PrepareGridsAndPages() {
+  for (TCV_Grid* grid : fGrids)
+    if (grid) grid->ClearList();
+}
+
+void TFormKeyWords::AttachListsToGrids() {
+  T_WholeKeywordsHolder* doc = KeyWordsData();
+  TOneToolWindowList& pages = ToolWindowList();
+  for (int32_t n = 0; n < pages.Count(); ++n) {
+    TCV_Grid* grid = pages.GridAt(n);
+    if (!grid) continue;
+    TCVBaseLemmaMatchCapableList* list = nullptr;
+    if (doc) {
+      switch (pages.ListTypeAt(n)) {
+        case kListKeyWords: list = &doc->KWs(); break;
+        case 11: list = &doc->KWPlots(); break;
+        case 18: list = &doc->KWLinks(); break;
+        case 24: list = &doc->ClusterList(); break;
+        case kListKWDatabase: list = doc->MainFile.ListType() == kListKWDatabase ? &doc->KWDBList() : nullptr; break;
+        case 17: list = doc->CVBaseFilenames(); break;
+        default: break;
+      }
+    }
+    if (grid->List() != list) {
+      pages.SetListAt(n, list);
+      grid->MatchGridToListType(grid->ListType(), grid->GridKind(), list);
+    }
+  }
+}
+
+void TFormKeyWords::SetupFileDialogsForKind(int32_t listType) {
+  TMainToolsForm::SetupFileDialogsForKind(listType);
+  ShowPageOfListType(listType);
+}
+
+void TFormKeyWords::RefreshAfterDataChange() {
+  const bool hasData = fData != nullptr;
+  ToolWindowList().SetHasData(hasData);
+  fToolPanel->setVisible(!hasData);
+  Pager()->setVisible(hasData);
+  if (hasData) {
+    ToolClosing = false;
+  } else {
+    fVersionLabel->setText(QStringLiteral("Version %1").arg(QCoreApplication::applicationVersion()));
+  }
+  PageChanged();
+}
+
+void TFormKeyWords::CloseDataNow() {
+  TMainToolsForm::CloseDataNow();
+  RefreshAfterDataChange();
+}
+
+void TFormKeyWords::SettingsChanged(int32_t code) {
+  if (fDestroying) return;
+  TMainToolsForm::SettingsChanged(code);
+}
+
+void TFormKeyWords::TextsChosen() {
+  if (ShowStartWizard) ShowStartWizard();
+}
+
+// ---- files
+
+bool TFormKeyWords::ChooseFileToOpen(bool& valid) { return TMainToolsForm::ChooseFileToOpen(valid); }
+
+bool TFormKeyWords::ReadDataFile(TCorvaneholder& holder) {
+  const TCVCurrentFileRec& file = CurrentFile();
+  if (file.ListType == kListKWDatabase || file.EntryCount <= 0)
+    return holder.ReadWholeFromFile(file.FileName, current_tool_var).read_ok;
+  // A batch zip of key-word lists: its lists are chosen one by one (the batch chooser).
+  Corvane_error_dlgs_1::DoYouWantToOpenBatchFileToSeeIndividualLists(this, file.FileName);
+  return false;
+}
+
+uint16_t TFormKeyWords::OpenDataFile() {
+  const uint16_t result = TMainToolsForm::OpenDataFile();
+  if (result & 0xFF) {
+    SetWindowCaption(this, fData->OpenedFilename, false);
+    fData->CheckMenuItemsAfterLoadFromFile();
+    SetupFileDialogsForKind(fData->MainFile.ListType());
+    ToolWindowList().AddLastAction(kActionBatchOpened);
+  }
+  RefreshAfterDataChange();
+  Global_Busy_Dont_Show_Data = false;
+  return result;
+}
+
+void TFormKeyWords::StartupWhenIdle() {
+  TMainToolsForm::StartupWhenIdle();
+  const std::vector<std::string>& params = ProgramParameters();
+  if (!params.empty() && !params.front().empty() && !CurrentFile().FileName.empty()) {
+    const int32_t type = CurrentFile().ListType;
+    if (type == kListKeyWords || type == kListKWDatabase) {
+      if (ValidateFileForTool(CurrentFile(), current_tool_var)) OpenDataFile();
+    } else if (type == kListPlainText) {
+      QuickKeyWordsOfText();
+      ToolWindowList().AddLastAction(kActionComputed);
+    }
+  }
+  RefreshAfterDataChange();
+}
+
+// ---- computing
+
+void TFormKeyWords::WMStartComputing(const TWizardStartRequest& request) {
+  const bool keyWords = request.LParam == kStartKeyWords && request.WParam >= 0 && request.WParam <= 2;
+  const bool database = request.LParam == kStartKWDatabase && (request.WParam == 1 || request.WParam == 2);
+  if (!keyWords && !database) return;
+  terminating_app = false;
+  if (!CanCloseData()) return;
+  if (keyWords)
+    ComputeKeyWordsCommand(request.WParam, request.Files, request.ReferenceCorpus);
+  else
+    ComputeKWDatabaseCommand(request.WParam, request.Files);
+}
+
+void TFormKeyWords::ComputeKeyWordsCommand(int32_t mode, const std::vector<std::string>& files,
+                                           const std::string& reference) {
+  CloseData(true);
+  const bool batch = mode == 1 || mode == 2;
+  if (batch && (!RunBatchSetupDialog || !RunBatchSetupDialog())) {
+    RefreshAfterDataChange();
+    return;
+  }
+  fData = MakeKeyWordsDocument(kListKeyWords, true);
+  T_WholeKeywordsHolder& doc = *KeyWordsData();
+  doc.ResultsToExcelFilename.clear();
+  const bool warn = mode == 0 && !GetKeywordsSettings().Get(K::texts_not_tokens);
+  const TBatchProceduresRec& batchRec = BatchProcedures();
+  const TCVComputeResultRec r = doc.ComputeKWs(files, reference, batch ? batchRec.ZipShortFilename : std::string(),
+                                               static_cast<uint8_t>(batch ? batchRec.mode : 0), 0, kListKeyWords, warn);
+  bool foundNone = r.found_none;
+  if (r.OK) {
+    if (batch) {
+      if (doc.Zip_Too && !doc.last_batch_zip_Fullname.empty()) {
+        CurrentFile().FileName = doc.last_batch_zip_Fullname;
+        CurrentFile().ListType = kListKeyWords;
+        CurrentFile().EntryCount = static_cast<int32_t>(files.size());
+        // The batch's lists live in the zip now.
+        CloseData(false);
+        if (OpenDataFile() & 0xFF) ToolWindowList().AddLastAction(kActionBatchOpened);
+      } else {
+        CloseData(true);
+      }
+    } else {
+      foundNone = doc.KWs().Count() == 0;
+      if (!foundNone && !files.empty()) {
+        SetLastMainToolFileName(kToolWordList, files.front());
+        std::string suggested = files.size() >= 2 ? StemOf(U8(doc.KWSettings().Get(K::study_wordlists)))
+                                                  : StemOf(files.front());
+        if (doc.KWSettings().Get(K::texts_not_tokens)) suggested += "_text_dispersion";
+        doc.SuggestedFilename = AcceptableFilename(suggested);
+        if (doc.KWs().LimitReached())
+          Corvane_error_dlgs_1::LimitOfKeywordEntriesReached(this, doc.KWs().Count(),
+                                                             doc.KWSettings().Get(K::max_wanted));
+      }
+    }
+    if (fData) {
+      fData->CheckMenuItemsAfterLoadFromFile();
+      SetupFileDialogsForKind(kListKeyWords);
+      ToolWindowList().AddLastAction(kActionComputed);
+    }
+  } else {
+    CloseData(true);
+  }
+  RefreshAfterDataChange();
+  if (r.insufficient_texts) Corvane_error_dlgs_2::NotEnoughX(this, "word lists", kHelpNotEnoughLists);
+  if (r.zip_failure) Corvane_error_dlgs_1::FailedToRead(this, "zip file");
+  if (foundNone && r.OK) Corvane_error_dlgs_1::NoKeyWordsFound(this);
+}
+
+void TFormKeyWords::ComputeKWDatabaseCommand(int32_t mode, const std::vector<std::string>& files) {
+  if (mode != 1) {
+    // One database per zip needs the folder chooser, which this window does not have yet.
+    Corvane_error_dlgs_1::NotImplemented(this);
+    return;
+  }
+  CloseData(true);
+  fData = MakeKeyWordsDocument(kListKWDatabase, true);
+  T_WholeKeywordsHolder& doc = *KeyWordsData();
+  if (doc.ComputeKWDatabase(files)) {
+    SetupFileDialogsForKind(kListKWDatabase);
+    doc.SuggestedFilename = files.empty() ? std::string("database.kdb")
+                                          : std::filesystem::path(files.front()).parent_path().filename().string() + ".kdb";
+    doc.OpenedFilename.clear();
+    doc.MainFile.SetListType(kListKWDatabase);
+  } else {
+    CloseData(true);
+    Corvane_error_dlgs_2::NoKWDBEntries(this);
+  }
+  PutAStatusbarMessage(u"Done", kPanelMessage);
+  ToolWindowList().AddLastAction(kActionKWDBComputed);
+  RefreshAfterDataChange();
+}
+
+void TFormKeyWords::QuickKeyWordsOfText() {
+  const std::string text = CurrentFile().FileName;
+  CloseData(true);
+  fData = MakeKeyWordsDocument(kListKeyWords, true);
+  const TQuickKeyWordsResult r = QuickKeyWords(*KeyWordsData(), text);
+  if (!r.OK) {
+    CloseData(true);
+    if (!r.fMessage.empty()) ShowNotice(TMessageKind::kWarning, r.fMessage, this);
+  } else {
+    KeyWordsData()->SuggestedFilename = StemOf(text);
+    SetupFileDialogsForKind(kListKeyWords);
+  }
+  CurrentFile().FileName.clear();
+}
+
+// ---- commands
+
+bool TFormKeyWords::MenuItemClick(int32_t command, QObject* sender) {
+  if (Pager()->currentIndex() == kPageSourceText) {
+    if (command == kTagCopy) {
+      fSourceText->copy();
+      return true;
+    }
+    if (command == kTagHighlight) return true;
+    Pager()->setCurrentIndex(kPageKWs);
+  } else {
+    if (command < 0) return true;
+    if (TMainToolsForm::MenuItemClick(command, sender)) return true;
+  }
+  switch (command) {
+    case kTagNew:
+      if (fData)
+        PostToShell(kCodeNewInstance);
+      else
+        TextsChosen();
+      return true;
+    case kTagCloseWindow:
+      close();
+      return true;
+    case kTagLastFile: {
+      const std::string last = GetLastMainToolFileName(current_tool_var);
+      CurrentFile().FileName = last;
+      if (!last.empty() && ValidateFileForTool(CurrentFile(), current_tool_var)) OpenDataFile();
+      return true;
+    }
+    case kTagNothing:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace corvane

@@ -1,0 +1,170 @@
+// The main window every tool derives from: its document, status bar and shared menu, the life
+// cycle from creation through the first idle moment to closing, the controller's notices, and
+// the commands and grid events that end in the framework's handlers.
+#pragma once
+
+#include <QMainWindow>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/cmdline/parameterhandling.h"
+#include "platform/controller/controllercommands.h"
+#include "foundation/progress_class.h"
+#include "toolwindow/menudispatch.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QTabWidget;
+
+namespace corvane {
+
+class TCorvaneholder;
+class TCV_Grid;
+class TDataModuleCorvane;
+
+class TMainToolsForm : public QMainWindow, public TMenuCommandWindow, public TStatusPanels {
+  Q_OBJECT
+
+public:
+  // Panels of the status bar (the four designed ones and those the set-up adds).
+  static constexpr int32_t kStatusPanelCount = 11;
+  static constexpr int32_t kPanelStop = 8;
+  static constexpr int32_t kPanelHelp = 9;
+  static constexpr int32_t kPanelMessage = 10;
+
+  // Create and FormCreate: the data module's menu becomes the window's, the window receives its
+  // commands, the status bar is made and the progress reporter shows in it.
+  explicit TMainToolsForm(TDataModuleCorvane& dataModule, QWidget* parent = nullptr);
+  // CloseData without resetting the caption; the tool is logged as closing.
+  ~TMainToolsForm() override;
+  TMainToolsForm(const TMainToolsForm&) = delete;
+  TMainToolsForm& operator=(const TMainToolsForm&) = delete;
+
+  // ---- the document
+  TCorvaneholder* Data() const { return fData.get(); }
+  const TCVParamsFound& parms() const { return fParms; }
+  TDataModuleCorvane& DataModule() const { return fDataModule; }
+  QTabWidget* Pager() const { return MyOfficePager; }
+  std::string LastSourceTextFile;
+  bool terminating_app = false;
+  bool BusySavingAs = false;
+  // Whether the close query asks before modified data are closed (on unless a tool or test says).
+  bool AskWhetherToSaveModifiedData = true;
+  // Whether the first idle moment reopens the last file when the command line names none.
+  bool ReopenLastFileAtStart = false;
+
+  // ---- status bar
+  int32_t PanelCount() const override { return kStatusPanelCount; }
+  void PutAStatusbarMessage(std::u16string_view text, int32_t panelKind) override;
+  void PutAStatusbarProgressPercent(int32_t value, int32_t panelKind) override;
+  void SetPanelStyle(int32_t panelKind, TStatusPanelStyle style) override;
+  QString PanelText(int32_t panel) const;
+  // AdvOfficeStatusBar1PanelClick: with a document, panel 8 asks and sets the stop state to 1.
+  virtual void StatusBarPanelClick(int32_t panel);
+
+  // ---- commands
+  // The window's stages of a command: MenuItemClick.
+  bool MenuCommand(int32_t command, QObject* sender) override;
+  // The current grid as the receiver of the commands the window leaves (the registry's current
+  // grid); nullptr without a document or grid.
+  TGridCommandTarget* CurrentGridCommandTarget() override;
+  // What a grid does with a command: the handler wired for its menu tag.
+  using TGridCommandHandler = std::function<void(TCV_Grid& grid)>;
+  void WireGridCommand(int32_t tag, TGridCommandHandler handler);
+  // The last grid command that had no handler (tag), -1 when none.
+  int32_t LastUnhandledGridCommand() const { return fLastUnhandledGridCommand; }
+
+  // ---- controller
+  // WM_CV_NOTICE: the shared handling of the code, then 233 SettingsChanged, 613 the handed file
+  // opened, 703 the style, 1241 the chosen texts. Answers the code.
+  uint16_t HandleNotice(const TControllerFrame& frame);
+  // The callbacks HandleNotice dispatches with, for the own window's message loop.
+  TControllerCallbacks ControllerCallbacks();
+  // Where 613 takes the name of the file the controller hands over.
+  std::function<std::string()> HandedFileName;
+
+  // ---- file choosers (seams: Qt's dialogs unless replaced)
+  using TOpenFileChooser = std::function<std::optional<std::string>(QWidget* parent, const QString& title,
+                                                                    const std::string& start)>;
+  void SetOpenFileChooser(TOpenFileChooser chooser) { fOpenChooser = std::move(chooser); }
+
+  // ---- virtual operations
+  virtual bool MenuItemClick(int32_t command, QObject* sender);
+  // 1 go on, 2 do not close, else the dialog's answer.
+  virtual int32_t AskToSaveIfModified();
+  virtual bool CanCloseData();
+  virtual void RefreshAfterDataChange() {}
+  virtual void SyncMenusWithSettings();
+  // ChooseFileToOpen, then OpenDataFile; 0 when nothing was chosen.
+  virtual uint16_t OpenFileWithDialog();
+  virtual std::unique_ptr<TCorvaneholder> CreateDataHolderForKind(int32_t kind);
+  // The tool's document for a list type; the base makes none.
+  virtual std::unique_ptr<TCorvaneholder> NewToolDataHolder(int32_t kind);
+  virtual uint64_t GetModifiedListKinds() const;
+  virtual void CloseDataNow();
+  virtual void PageShown(TCV_Grid*) {}
+  // The open dialog: CurrentFile names the chosen file; answers whether one was chosen, with
+  // valid telling whether the tool can open it.
+  virtual bool ChooseFileToOpen(bool& valid);
+  // Opens CurrentFile: a missing file gives FailedToFind; the document is read into a new holder
+  // and takes the place of the open one only when the read succeeds, so a damaged file leaves
+  // the window as it was. The low byte answers the success.
+  virtual uint16_t OpenDataFile();
+  // Save to the main file, or ask for a name first.
+  virtual bool SaveData(TCV_Grid* grid);
+  virtual bool SaveDataToFile(TCV_Grid* grid, const std::string& fname);
+  void CloseData(bool resetCaption);
+  // The first idle moment: the command line's file into CurrentFile (or the last file), then
+  // SettingsChanged(-1).
+  virtual void StartupWhenIdle();
+  // Runs StartupWhenIdle at the first idle moment; the tool calls it at creation.
+  void InstallStartupIdleHandler();
+  virtual QPlainTextEdit* GetNotesEdit() const { return nullptr; }
+  bool HasDataAndGrid() const;
+  bool IsToolDataGrid(const QObject* control) const;
+  virtual void PrepareGridsAndPages() {}
+  virtual void SetupFileDialogsForKind(int32_t listType);
+  virtual void TextsChosen() {}
+  virtual void AttachListsToGrids() {}
+  void PageChanged();
+  virtual void SettingsChanged(int32_t code);
+  // The commands shared by every tool; true when taken.
+  bool HandleSharedMenuCommand(int32_t tag);
+
+  // After an open or a save: AfterOpen / AfterSave.
+  void DataOpened(uint16_t result);
+  void DataSaved(const std::string& file_name, bool result);
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+  void SetPager(QTabWidget* pager);
+  // Puts a read document in place of the open one.
+  void AdoptData(std::unique_ptr<TCorvaneholder> holder);
+  // Reads CurrentFile into the holder; the tool may read batch zips otherwise.
+  virtual bool ReadDataFile(TCorvaneholder& holder);
+  void IdleAfterStartup();
+
+  std::unique_ptr<TCorvaneholder> fData;
+  TDataModuleCorvane& fDataModule;
+  QTabWidget* MyOfficePager = nullptr;
+  TCVParamsFound fParms;
+  bool fDestroying = false;
+
+private:
+  class TGridCommandRouter;
+  void PagerChanged();
+
+  std::array<QLabel*, kStatusPanelCount> fPanels{};
+  std::unique_ptr<TGridCommandRouter> fRouter;
+  std::map<int32_t, TGridCommandHandler> fGridCommands;
+  int32_t fLastUnhandledGridCommand = -1;
+  TOpenFileChooser fOpenChooser;
+};
+
+}  // namespace corvane

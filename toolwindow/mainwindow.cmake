@@ -1,0 +1,18 @@
+# The main-window base every tool derives from, the operations its windows share, and the
+# key-words main window.
+corvane_add_library(toolwindow_mainwindow
+  SOURCES
+    keywords_mainapr2012.cpp
+    maintoolsf.cpp
+    multi_tool_base.cpp
+  LIBS corvane::toolwindow corvane::toolwindow_pages corvane::toolwindow_wizard corvane::toolwindow_smalldialogs
+       corvane::keywords
+       corvane::platform_cmdline corvane::platform_controller PkgConfig::LIBZIP Qt6::Widgets)
+# The windows declare signals.
+set_target_properties(corvane_toolwindow_mainwindow PROPERTIES AUTOMOC ON)
+
+corvane_add_test(toolwindow_mainwindow
+  SOURCES
+    tests/qttestenvironment.cpp
+    tests/maintoolsf_test.cpp
+  LIBS corvane::toolwindow_mainwindow)
