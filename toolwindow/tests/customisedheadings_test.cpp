@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -154,7 +155,11 @@ TEST_F(TCustomisedHeadingsTest, ForeignAndDamagedLayoutsAreRefused) {
   const std::vector<uint8_t> whole = Bytes(SampleHeadings());
   const auto patched = [&](size_t at, std::vector<uint8_t> bytes) {
     std::vector<uint8_t> b = whole;
-    for (size_t i = 0; i < bytes.size(); ++i) b[at + i] = bytes[i];
+    if (at + bytes.size() > b.size()) {
+      ADD_FAILURE() << "a patch past the end at " << at;
+      return b;
+    }
+    std::copy(bytes.begin(), bytes.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
     return b;
   };
   // The second heading's record begins after the header and the first heading (record, "N", "").
