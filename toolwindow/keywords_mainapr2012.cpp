@@ -2,18 +2,27 @@
 #include "toolwindow/keywords_mainapr2012.h"
 
 #include <QCoreApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include <filesystem>
 
 #include "foundation/batch_procs.h"
 #include "foundation/chosen_file_rec.h"
+#include "foundation/statslist.h"
+#include "keywords/kwlinklist.h"
+#include "keywords/kwplotlist.h"
 #include "keywords/quickkeywords.h"
 #include "keywords/wholekeywordsholder.h"
 #include "platform/controller/shellmessages.h"
@@ -26,7 +35,9 @@
 #include "platform/runtime/ustring.h"
 #include "platform/settings/recordcalls.h"
 #include "platform/settings/toolcalls.h"
+#include "toolwindow/busycursor.h"
 #include "toolwindow/cvgrid.h"
+#include "toolwindow/lemmashower.h"
 #include "toolwindow/multi_tool_base.h"
 #include "toolwindow/multitoolbase_grid.h"
 #include "toolwindow/tooldatamodule.h"
@@ -91,6 +102,9 @@ TFormKeyWords::TFormKeyWords(TDataModuleCorvane& dataModule, QWidget* parent) : 
     auto* grid = new TCV_Grid(p.listType, p.gridKind, page);
     pageLayout->addWidget(grid);
     fGrids[pager->count()] = grid;
+    grid->Events().OnSortByColumn = [this](TCV_Grid& g, int32_t column) { SortGridByColumn(g, column); };
+    connect(grid, &QAbstractItemView::doubleClicked, this,
+            [this, grid](const QModelIndex& index) { DDblClickCell(*grid, index.column(), index.row()); });
     pager->addTab(page, QString::fromLatin1(p.caption));
   }
   {
@@ -114,6 +128,19 @@ TFormKeyWords::TFormKeyWords(TDataModuleCorvane& dataModule, QWidget* parent) : 
   }
   layout->addWidget(pager);
   setCentralWidget(central);
+
+  fToolBar = addToolBar(QStringLiteral("ContainBoxMainTop"));
+  fEditTyping = new QLineEdit(fToolBar);
+  fEditTyping->setObjectName(QStringLiteral("EditTyping"));
+  fToolBar->addWidget(fEditTyping);
+  fCaseSensitive = new QCheckBox(QStringLiteral("case sensitive"), fToolBar);
+  fToolBar->addWidget(fCaseSensitive);
+  fTypeMode = new QComboBox(fToolBar);
+  fTypeMode->addItems({QStringLiteral("typing"), QStringLiteral("nothing"), QStringLiteral("editing")});
+  fToolBar->addWidget(fTypeMode);
+  connect(fEditTyping, &QLineEdit::textChanged, this,
+          [this](const QString& text) { EditTypingChange(text.toStdU16String()); });
+  connect(fTypeMode, &QComboBox::currentIndexChanged, this, [this](int index) { SetKeyPressMode(index); });
   SetPager(pager);
 
   PrepareGridsAndPages();
@@ -174,17 +201,166 @@ TCV_Grid* TFormKeyWords::GridOfListType(int32_t listType) const {
   return nullptr;
 }
 
-void TFormKeyWords::ShowPageOfListType(int32_t listType) {
-  for (int32_t i = 0; i < kPageCount; ++i)
-    if (fGrids[i] && fGrids[i]->ListType() == listType) {
-      Pager()->setCurrentIndex(i);
-      return;
-    }
-}
-
 void TFormKeyWords::PrepareGridsAndPages() {
   for (TCV_Grid* grid : fGrids)
     if (grid) grid->ClearList();
+  for (int32_t i = 0; i < kPageCount; ++i) Pager()->setTabVisible(i, i != kPageKWDB && i != kPageAssociates);
+  ShowPagesForListType(kListKeyWords);
+}
+
+void TFormKeyWords::SetPagesForListType(int32_t listType) {
+  const bool kws = listType == kListKeyWords || listType == 11 || listType == 17 || listType == 18 || listType == 24;
+  const bool database = listType == kListKWDatabase || listType == 15;
+  QTabWidget* pager = Pager();
+  for (int32_t page : {kPageKWs, kPagePlot, kPageLinks, kPageClusters, kPageSourceText}) pager->setTabVisible(page, kws);
+  pager->setTabVisible(kPageKWDB, database);
+  pager->setTabVisible(kPageAssociates, database);
+  pager->setTabVisible(kPageFilenames, true);
+  pager->setTabVisible(kPageNotes, true);
+}
+
+bool TFormKeyWords::ShowPagesForListType(int32_t listType) {
+  int32_t page = -1;
+  if (listType == kListKeyWords)
+    page = kPageKWs;
+  else if (listType == kListKWDatabase)
+    page = kPageKWDB;
+  else if (listType == 15)
+    page = kPageAssociates;
+  if (page >= 0) {
+    SetPagesForListType(listType);
+    Pager()->setCurrentIndex(page);
+  }
+  return true;
+}
+
+void TFormKeyWords::PageShown(TCV_Grid*) {
+  T_WholeKeywordsHolder* doc = KeyWordsData();
+  if (!doc) return;
+  const int32_t page = Pager()->currentIndex();
+  if (page != kPagePlot && page != kPageLinks && page != kPageClusters) return;
+  K settings = doc->KWSettings();
+  if (settings.Get(K::plots_computed) && settings.Get(K::links_computed)) return;
+  if (settings.Get(K::several_texts)) {
+    Corvane_error_dlgs_2::KeyWordsPlotIsOneTextFileOnly(this);
+    return;
+  }
+  if (!settings.Get(K::plots_computed)) {
+    const bool ok = doc->ComputePlots();
+    emit plotsComputed(ok);
+  }
+  settings = doc->KWSettings();
+  if (settings.Get(K::plots_computed) && !settings.Get(K::links_computed)) {
+    const bool ok = doc->ComputeAllLinks();
+    emit linksComputed(ok);
+  }
+  for (TCV_Grid* grid : {CVGridPlot(), CVGridLinks(), CVGridKWClusters()})
+    if (grid->List()) grid->RefreshGrid();
+}
+
+void TFormKeyWords::SortGridByColumn(TCV_Grid& grid, int32_t column) {
+  TCVBaseLemmaMatchCapableList* list = grid.List();
+  if (!IsToolDataGrid(&grid) || !list || column < 0) return;
+  const auto level = [list, column](int32_t n) { list->Set1Sort(n, list->HeaderColumnToSortNeeded(n, column)); };
+  const auto toggle = [list] { list->ToggleMainSortAscends(); };
+  switch (grid.GridKind()) {
+    case 8:
+      level(0);
+      break;
+    case 9:
+      toggle();
+      if (auto* stats = dynamic_cast<TCVStatsList*>(list)) stats->SetSortToFNameSort();
+      break;
+    case 11:
+      toggle();
+      level(0);
+      level(1);
+      break;
+    case 14:
+      toggle();
+      level(0);
+      break;
+    case 12:
+    case 13:
+    case 16:
+    case 17:
+      level(0);
+      toggle();
+      break;
+    default:
+      return;
+  }
+  TBusyCursor busy;
+  list->DoASort(column, 0, list->Count() - 1);
+}
+
+void TFormKeyWords::DDblClickCell(TCV_Grid& grid, int gridColumn, int32_t row) {
+  T_WholeKeywordsHolder* doc = KeyWordsData();
+  if (!IsToolDataGrid(&grid) || !doc) return;
+  const int32_t listRow = grid.RowToCVBaseListRow(row);
+  if (listRow < 0) return;
+  const int32_t column = grid.Original_Column(gridColumn);
+  switch (grid.ListType() % 128) {
+    case 18: {
+      if (column != TKWLinkList::kColLinkedWords) break;
+      const TKWLink_entry_rec link = doc->KWLinks().LinkData(listRow);
+      const TKWPlotList& plots = doc->KWPlots();
+      TStringsWithObjects lines;
+      for (const TKWLinkEntryLinkedInfoRec& info : link.linked_words_info) {
+        // By the plot's number, so a resorted plot list still names the right word.
+        const int32_t entry = plots.EntryOfNumber(info.link_wordtype_nums_1based);
+        if (entry < 0) continue;
+        lines.push_back({plots.PlotWordAsString(entry), info.freq});
+      }
+      if (lines.empty()) break;
+      TFormLemmaShower& viewer = FormLemmaShower();
+      viewer.SetTheHeaders({{QStringLiteral("Links"), 80}, {QStringLiteral("Collocate frequency"), 20}});
+      viewer.CopyStringData(lines);
+      viewer.setWindowTitle(QStringLiteral("Link details of %1").arg(QString::fromStdU16String(link.w)));
+      viewer.show();
+      break;
+    }
+    default:
+      break;
+  }
+  ProgressClass().Hide();
+}
+
+void TFormKeyWords::SetKeyPressMode(int32_t mode) {
+  fKeyPressMode = mode;
+  if (fTypeMode && fTypeMode->currentIndex() != mode) fTypeMode->setCurrentIndex(mode);
+}
+
+void TFormKeyWords::EditTypingChange(const std::u16string& text) {
+  TCV_Grid* grid = ToolWindowList().CurrentGrid();
+  if (!fData || text.empty() || !grid || !grid->List()) return;
+  TCVBaseLemmaMatchCapableList* list = grid->List();
+  const int32_t start = std::max(grid->RowToCVBaseListRow(grid->CurrentRow()), 0);
+  int32_t found = -1;
+  switch (fKeyPressMode) {
+    case 0:
+      if (grid->GridKind() == 9)
+        found = FindTypedWordPosition(list, start, text, fCaseSensitive->isChecked() ? 0 : 1);
+      else if (grid->GridKind() == 11 || grid->GridKind() == 12)
+        found = FindTypedWord(list, start, text);
+      else if (grid->GridKind() == 10)
+        found = start;
+      break;
+    case 2:
+      if (grid->GridKind() == 11) {
+        std::u16string old;
+        if (ReplaceTypedWord(list, text, start, old, grid)) {
+          grid->RefreshGrid();
+          found = start;
+        }
+      }
+      break;
+    default:
+      break;
+  }
+  if (found < 0) return;
+  const int32_t row = grid->Model().RowOfListRow(found);
+  if (row >= 0) grid->SetCurrentRow(row);
 }
 
 void TFormKeyWords::AttachListsToGrids() {
@@ -214,7 +390,7 @@ void TFormKeyWords::AttachListsToGrids() {
 
 void TFormKeyWords::SetupFileDialogsForKind(int32_t listType) {
   TMainToolsForm::SetupFileDialogsForKind(listType);
-  ShowPageOfListType(listType);
+  ShowPagesForListType(listType);
 }
 
 void TFormKeyWords::RefreshAfterDataChange() {

@@ -12,7 +12,11 @@
 #include "toolwindow/maintoolsf.h"
 #include "toolwindow/startwizardk.h"
 
+class QCheckBox;
+class QComboBox;
 class QLabel;
+class QLineEdit;
+class QToolBar;
 class QPlainTextEdit;
 class QTextEdit;
 class QWidget;
@@ -60,6 +64,11 @@ public:
   QWidget* AdvPanelToolname() const { return fToolPanel; }
   QPlainTextEdit* KeyWMemoNotes() const { return fNotes; }
   QTextEdit* SourceTextRichEdit1() const { return fSourceText; }
+  // The tool-bar box with the typing edit, its case-sensitivity box and the key-press mode.
+  QToolBar* ContainBoxMainTop() const { return fToolBar; }
+  QLineEdit* EditTyping() const { return fEditTyping; }
+  QCheckBox* AdvOfficeCheckBoxCaseSensitiveSearch() const { return fCaseSensitive; }
+  QComboBox* AdvOfficeComboBoxTypeMode() const { return fTypeMode; }
 
   // WMStartComputing (0x56F): LParam 1 with WParam 0, 1, 2 computes key words (one list, a
   // batch, a batch of zips); LParam 2 with WParam 1 or 2 a database. Any other pair, or a close
@@ -93,6 +102,39 @@ public:
   void TextsChosen() override;
   void AttachListsToGrids() override;
   void SettingsChanged(int32_t code) override;
+  // Plots and then links are computed the first time a plot, links or clusters page shows a
+  // document that lacks them; a list of several texts is refused.
+  void PageShown(TCV_Grid* grid) override;
+
+  // ---- pages by list type
+  // The tabs visible for the list type: the key-words family for 1, 11, 17, 18 and 24, the
+  // database family for 2 and 15; file names and notes always.
+  void SetPagesForListType(int32_t listType);
+  // For 1, 2 and 15 the tabs of the list type and its page made active; always true.
+  bool ShowPagesForListType(int32_t listType);
+
+  // ---- typing find
+  // How typing in the current grid acts: 0 finds, 1 nothing, 2 replaces the row's word.
+  int32_t KeyPressMode() const { return fKeyPressMode; }
+  void SetKeyPressMode(int32_t mode);
+  // EditTypingChange: the typed text found in the current grid's list from its current row on,
+  // and that row made current.
+  void EditTypingChange(const std::u16string& text);
+
+  // SortGridByColumn: a header click sorts the grid's list on the true column by the grid's kind
+  // (sort levels set to the column's sort, the direction reversed); kinds 10 and 15 are not sorted.
+  void SortGridByColumn(TCV_Grid& grid, int32_t column);
+
+  // DDblClickCell: a double click on a data cell (grid column and grid row). On the links grid the
+  // linked-words column lists the row's linked key words and their frequencies in the viewer.
+  void DDblClickCell(TCV_Grid& grid, int gridColumn, int32_t row);
+
+signals:
+  // After a plot or link computation that showing a page started.
+  void plotsComputed(bool ok);
+  void linksComputed(bool ok);
+
+public:
 
 protected:
   bool ReadDataFile(TCorvaneholder& holder) override;
@@ -101,9 +143,13 @@ private:
   std::unique_ptr<T_WholeKeywordsHolder> MakeKeyWordsDocument(int32_t listType, bool withCallbacks);
   // The grid and page of a list type; nullptr / -1 when the window has none.
   TCV_Grid* GridOfListType(int32_t listType) const;
-  void ShowPageOfListType(int32_t listType);
 
   TCV_Grid* fGrids[kPageCount] = {};
+  int32_t fKeyPressMode = 0;
+  QToolBar* fToolBar = nullptr;
+  QLineEdit* fEditTyping = nullptr;
+  QCheckBox* fCaseSensitive = nullptr;
+  QComboBox* fTypeMode = nullptr;
   QPlainTextEdit* fNotes = nullptr;
   QTextEdit* fSourceText = nullptr;
   QWidget* fToolPanel = nullptr;

@@ -13,8 +13,10 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <utility>
 
 #include "foundation/corvaneholder.h"
+#include "foundation/cvbaselistobject.h"
 #include "platform/controller/shellmessages.h"
 #include "platform/runtime/errordialogs.h"
 #include "platform/runtime/fileutils.h"
@@ -28,6 +30,10 @@
 #include "platform/settings/toolcalls.h"
 #include "toolwindow/cvgrid.h"
 #include "toolwindow/multi_tool_base.h"
+#include "toolwindow/customisedheadings.h"
+#include "toolwindow/gridcolumnsu.h"
+#include "toolwindow/saveasdlg.h"
+#include "toolwindow/searchandreplaceumar2012.h"
 #include "toolwindow/tooldatamodule.h"
 #include "toolwindow/toolpages.h"
 #include "foundation/cvbaselemmamatchcapablelist.h"
@@ -37,6 +43,12 @@ namespace corvane {
 namespace {
 
 constexpr int32_t kTagSave = 1;
+constexpr int32_t kTagLayout = 29;
+constexpr int32_t kTagSearch = 16;
+constexpr int32_t kTagSearchReplace = 17;
+// "Save As" commands and the format each exports.
+constexpr std::pair<int32_t, int32_t> kSaveAsCommands[] = {
+    {2, kSaveAsText}, {24, kSaveAsXML}, {28, kSaveAsSpreadsheet}, {184, kSaveAsRTF}};
 constexpr int32_t kTagOpen = 3;
 constexpr int32_t kTagDelete = 12;
 constexpr int32_t kTagClose = 26;
@@ -91,6 +103,68 @@ TMainToolsForm::TMainToolsForm(TDataModuleCorvane& dataModule, QWidget* parent)
   fDataModule.SetMenuClickTarget(this);
   SetWindowCaption(this, "", false);
   WireGridCommand(kTagSave, [this](TCV_Grid& grid) { SaveData(&grid); });
+  for (const auto& [tag, format] : kSaveAsCommands)
+    WireGridCommand(tag, [this, format = format](TCV_Grid& grid) { SaveGridAs(grid, format); });
+  WireGridCommand(kTagLayout, [this](TCV_Grid& grid) { ShowColumnLayout(grid); });
+  WireGridCommand(kTagSearch, [this](TCV_Grid& grid) { ShowSearchAndReplace(grid, false); });
+  WireGridCommand(kTagSearchReplace, [this](TCV_Grid& grid) { ShowSearchAndReplace(grid, true); });
+}
+
+void TMainToolsForm::ShowSearchAndReplace(TCV_Grid& grid, bool replacing) {
+  TCVBaseLemmaMatchCapableList* list = grid.List();
+  if (!fData || !list) return;
+  if (fSearchDlg && fSearchDlg->BusyInSearch()) return;
+  if (!fSearchDlg) fSearchDlg = std::make_unique<TSearchReplaceDlg>(this);
+  TCV_Grid* shown = &grid;
+  fSearchDlg->Setup(
+      replacing,
+      [this, shown](TGridView*, int32_t column, int32_t row, const std::u16string& replacement) {
+        TCVBaseLemmaMatchCapableList* edited = shown->List();
+        const int32_t listRow = shown->RowToCVBaseListRow(row);
+        TCVBaseListObject* entry = edited ? edited->Get(listRow) : nullptr;
+        if (!entry || !edited->CanEdit(column)) return;
+        entry->SetAWordAsString(listRow, column, replacement);
+        edited->SetModified(kModifiedEdited);
+        shown->RefreshGrid();
+        shown->ListEdited();
+      },
+      {}, {}, {}, &grid.AsGridView());
+  fSearchDlg->show();
+}
+
+void TMainToolsForm::ShowColumnLayout(TCV_Grid& grid) {
+  TCVBaseLemmaMatchCapableList* list = grid.List();
+  if (!fData || !list) return;
+  TFormColumns dialog(this);
+  dialog.AssignDetails(
+      &grid.AsGridView(), {},
+      [list](TGridView*) {
+        return SaveAsCustomised(list->GridHeadings(), CustomisedHeadingsFilename(list->ListType())).Ok();
+      },
+      [list, &grid](TGridView*, const TGridHeaderList& headings) {
+        list->SetGridHeadings(headings);
+        grid.SetupHeaderOriginalColumns();
+        grid.RefreshGrid();
+        grid.ColumnsChanged();
+      },
+      list->GridHeadings(), TFormColumns::kInches, list->ListType(), true);
+  if (fColumnsDialogRunner)
+    fColumnsDialogRunner(dialog);
+  else
+    dialog.exec();
+}
+
+bool TMainToolsForm::SaveGridAs(TCV_Grid& grid, int32_t format) {
+  TCVBaseLemmaMatchCapableList* list = grid.List();
+  if (!fData || !list) return false;
+  TSaveAsTxtDlgFeb2012& dialog = SaveAsTxtDlgFeb2012(this);
+  const TListGridSource source(*list);
+  dialog.SetupSaveAs(0, GetUserReadWriteFolder(), source.ExtraHeaders(), list->ListType(), grid.GridKind(),
+                     source.RowCount(), source.ColumnCount(), source.Selection());
+  // The command names the format; the user may still choose another.
+  dialog.SetFormat(format);
+  if (!dialog.ShowModal()) return false;
+  return ExportWithSettings(*fData, *list, dialog.ExportSettings, source);
 }
 
 TMainToolsForm::~TMainToolsForm() {

@@ -27,6 +27,8 @@ namespace corvane {
 class TCorvaneholder;
 class TCV_Grid;
 class TDataModuleCorvane;
+class TFormColumns;
+class TSearchReplaceDlg;
 
 class TMainToolsForm : public QMainWindow, public TMenuCommandWindow, public TStatusPanels {
   Q_OBJECT
@@ -77,6 +79,19 @@ public:
   // What a grid does with a command: the handler wired for its menu tag.
   using TGridCommandHandler = std::function<void(TCV_Grid& grid)>;
   void WireGridCommand(int32_t tag, TGridCommandHandler handler);
+  // "Save As" of the grid's list in a format (the commands Plain Text, XML Text, Excel spreadsheet
+  // and Rich Text): the save-as dialog set up for the grid and that format, then the export.
+  // False when cancelled or failed.
+  bool SaveGridAs(TCV_Grid& grid, int32_t format);
+  // "Layout": the column layout dialog on the grid's headings; each change is applied to the list
+  // and the grid at once. The runner shows the dialog (modally unless replaced).
+  void ShowColumnLayout(TCV_Grid& grid);
+  // "Search text" and "Search + Replace": the search dialog (made on first use, not modal) on the
+  // grid; replacements are written into the list's entries where the column may be edited.
+  void ShowSearchAndReplace(TCV_Grid& grid, bool replacing);
+  TSearchReplaceDlg* SearchReplaceDialog() const { return fSearchDlg.get(); }
+  using TColumnsDialogRunner = std::function<void(TFormColumns& dialog)>;
+  void SetColumnsDialogRunner(TColumnsDialogRunner runner) { fColumnsDialogRunner = std::move(runner); }
   // The last grid command that had no handler (tag), -1 when none.
   int32_t LastUnhandledGridCommand() const { return fLastUnhandledGridCommand; }
 
@@ -165,6 +180,8 @@ private:
   std::map<int32_t, TGridCommandHandler> fGridCommands;
   int32_t fLastUnhandledGridCommand = -1;
   TOpenFileChooser fOpenChooser;
+  TColumnsDialogRunner fColumnsDialogRunner;
+  std::unique_ptr<TSearchReplaceDlg> fSearchDlg;
 };
 
 }  // namespace corvane

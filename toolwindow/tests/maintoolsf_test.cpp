@@ -3,9 +3,14 @@
 // window left as it was; menu commands dispatched; controller notices decoded; key words computed
 // from the start wizard's request.
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QCoreApplication>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -16,7 +21,14 @@
 #include "platform/settings/toolcalls.h"
 #include "toolwindow/cvgrid.h"
 #include "toolwindow/filechooser.h"
+#include "toolwindow/gridcolumnsu.h"
 #include "toolwindow/keywords_mainapr2012.h"
+#include "toolwindow/lemmashower.h"
+#include "toolwindow/saveasdlg.h"
+#include "toolwindow/searchandreplaceumar2012.h"
+#include "toolwindow/smalldialog.h"
+#include "keywords/kwlinklist.h"
+#include "keywords/kwplotlist.h"
 #include "toolwindow/multi_tool_base.h"
 #include "toolwindow/startwizardk.h"
 #include "toolwindow/tooldatamodule.h"
@@ -492,6 +504,323 @@ TEST_F(TFormKeyWordsTest, EscapeStopsAsSoonAsPossibleOnlyWhenConfirmed) {
     EXPECT_EQ(fSink.Count(), c.answers.size());
   }
   SetPanicState(kRunOn);
+}
+
+
+// A key-words document saved without plots whose key words stand at known positions of a source
+// text of its own: ship (4 times), sea (4), port (2); tide is not in the text.
+class TFormKeyWordsViewsTest : public TFormKeyWordsTest {
+protected:
+  std::string SaveUnplottedDocument(bool severalTexts);
+};
+
+std::string TFormKeyWordsViewsTest::SaveUnplottedDocument(bool severalTexts) {
+  const fs::path& dir = fDir;
+  const std::string text = (dir / "source.txt").string();
+  {
+    std::ofstream out(text, std::ios::binary);
+    out << "la ship la sea la ship la port sea la ship la sea port la sea la ship la.\n";
+  }
+  auto doc = NewDocument();
+  const struct {
+    const char16_t* word;
+    float keyness;
+  } rows[] = {{u"ship", 50}, {u"sea", 40}, {u"tide", 35}, {u"port", 30}};
+  for (const auto& r : rows) {
+    TKeyword_entry_rec d;
+    d.word = r.word;
+    d.SetKeyness(r.keyness);
+    d.SetBICScore(r.keyness / 2);
+    doc->KWs().AddKeyWord(d);
+  }
+  doc->KWs().KWSettings.Set(K::source_name, U16(text));
+  doc->KWs().KWSettings.Set(K::several_texts, severalTexts);
+  const std::string path = (dir / (severalTexts ? "several.kws" : "plots.kws")).string();
+  EXPECT_TRUE(doc->SaveToFile(path, 400, 600, 96));
+  return path;
+}
+
+TEST_F(TFormKeyWordsViewsTest, ShowingThePlotPageComputesPlotsAndLinksOnce) {
+  const std::string path = SaveUnplottedDocument(false);
+  ASSERT_TRUE(Open(path));
+  int plots = 0, links = 0;
+  QObject::connect(&Form(), &TFormKeyWords::plotsComputed, [&plots](bool ok) {
+    EXPECT_TRUE(ok);
+    ++plots;
+  });
+  QObject::connect(&Form(), &TFormKeyWords::linksComputed, [&links](bool) { ++links; });
+  ASSERT_EQ(Form().KeyWordsData()->KWPlots().Count(), 0);
+  Form().AdvOfficePager1()->setCurrentIndex(TFormKeyWords::kPagePlot);
+  ProcessEvents();
+  EXPECT_EQ(plots, 1);
+  EXPECT_EQ(links, 1);
+  // ship, sea and port are in the text; tide is not.
+  EXPECT_EQ(Form().KeyWordsData()->KWPlots().Count(), 3);
+  EXPECT_EQ(Form().CVGridPlot()->List(), &Form().KeyWordsData()->KWPlots());
+  EXPECT_EQ(GridWords(*Form().CVGridPlot(), {u"ship", u"sea", u"port", u"tide"}),
+            (std::vector<std::u16string>{u"ship", u"sea", u"port"}));
+  // Shown again, on another of the family's pages or the same one: nothing is recomputed.
+  for (const int32_t page : {TFormKeyWords::kPageKWs, TFormKeyWords::kPageLinks, TFormKeyWords::kPagePlot}) {
+    Form().AdvOfficePager1()->setCurrentIndex(page);
+    ProcessEvents();
+  }
+  EXPECT_EQ(plots, 1);
+  EXPECT_EQ(links, 1);
+}
+
+TEST_F(TFormKeyWordsViewsTest, PlotPageOfAListOfSeveralTextsIsRefused) {
+  const std::string path = SaveUnplottedDocument(true);
+  ASSERT_TRUE(Open(path));
+  int computed = 0;
+  QObject::connect(&Form(), &TFormKeyWords::plotsComputed, [&computed](bool) { ++computed; });
+  const size_t before = fSink.Count();
+  Form().AdvOfficePager1()->setCurrentIndex(TFormKeyWords::kPageClusters);
+  ProcessEvents();
+  EXPECT_EQ(computed, 0);
+  EXPECT_EQ(fSink.Count(), before + 1);
+  EXPECT_EQ(Form().KeyWordsData()->KWPlots().Count(), 0);
+}
+
+TEST_F(TFormKeyWordsViewsTest, PagesFollowTheListType) {
+  using F = TFormKeyWords;
+  const std::vector<int32_t> kwsFamily{F::kPageKWs, F::kPagePlot, F::kPageLinks, F::kPageClusters, F::kPageSourceText};
+  const std::vector<int32_t> dbFamily{F::kPageKWDB, F::kPageAssociates};
+  const struct {
+    int32_t listType;
+    bool kws, db;
+  } cases[] = {{1, true, false}, {11, true, false}, {17, true, false}, {18, true, false}, {24, true, false},
+               {2, false, true}, {15, false, true},  {16, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.listType);
+    Form().SetPagesForListType(c.listType);
+    for (int32_t page : kwsFamily) EXPECT_EQ(Form().AdvOfficePager1()->isTabVisible(page), c.kws);
+    for (int32_t page : dbFamily) EXPECT_EQ(Form().AdvOfficePager1()->isTabVisible(page), c.db);
+    EXPECT_TRUE(Form().AdvOfficePager1()->isTabVisible(F::kPageFilenames));
+    EXPECT_TRUE(Form().AdvOfficePager1()->isTabVisible(F::kPageNotes));
+  }
+  // Showing the pages of a database makes its page active; other list types leave the pager.
+  Form().AdvOfficePager1()->setCurrentIndex(F::kPageNotes);
+  EXPECT_TRUE(Form().ShowPagesForListType(18));
+  EXPECT_EQ(Form().AdvOfficePager1()->currentIndex(), F::kPageNotes);
+  EXPECT_TRUE(Form().ShowPagesForListType(2));
+  EXPECT_EQ(Form().AdvOfficePager1()->currentIndex(), F::kPageKWDB);
+  EXPECT_FALSE(Form().AdvOfficePager1()->isTabVisible(F::kPageKWs));
+}
+
+TEST_F(TFormKeyWordsViewsTest, TypingInTheKeyWordsGridMovesToTheTypedWord) {
+  std::vector<std::u16string> words;
+  ASSERT_TRUE(Open(MakeKwsDocument("typing.kws", &words)));
+  TCV_Grid& grid = *Form().CVGridKWs();
+  ASSERT_EQ(ToolWindowList().CurrentGrid(), &grid);
+  auto rowOf = [&words](const std::u16string& w) {
+    return static_cast<int32_t>(std::find(words.begin(), words.end(), w) - words.begin());
+  };
+  // A prefix finds the first word from the current row on that begins with it; a whole word is
+  // found wherever it is.
+  Form().EditTypingChange(u"se");
+  EXPECT_EQ(grid.RowToCVBaseListRow(grid.CurrentRow()), rowOf(u"sea"));
+  Form().EditTypingChange(u"ship");
+  EXPECT_EQ(grid.RowToCVBaseListRow(grid.CurrentRow()), rowOf(u"ship"));
+  // Nothing found, or an empty text, leaves the row.
+  Form().EditTypingChange(u"zz");
+  Form().EditTypingChange(u"");
+  EXPECT_EQ(grid.RowToCVBaseListRow(grid.CurrentRow()), rowOf(u"ship"));
+  // The tool bar's typing edit finds as it is typed into.
+  Form().EditTyping()->setText(QStringLiteral("sea"));
+  EXPECT_EQ(grid.RowToCVBaseListRow(grid.CurrentRow()), rowOf(u"sea"));
+  // In mode 1 (chosen in the mode combo) typing changes nothing.
+  Form().AdvOfficeComboBoxTypeMode()->setCurrentIndex(1);
+  EXPECT_EQ(Form().KeyPressMode(), 1);
+  Form().EditTyping()->setText(QStringLiteral("ship"));
+  EXPECT_EQ(grid.RowToCVBaseListRow(grid.CurrentRow()), rowOf(u"sea"));
+}
+
+
+TEST_F(TFormKeyWordsViewsTest, LinkedWordsOfAResortedPlotListAreNamedByPlotNumber) {
+  K k = GetKeywordsSettings();
+  k.Set(K::min_cluster_freq, 1);
+  k.Set(K::min_links, 1);
+  k.Set(K::max_link_positions, 2000);
+  k.Set(K::min_link_freq, 1);
+  k.Set(K::min_link_span, 1);
+  k.Set(K::max_link_span, 5);
+  SetKeywordsSettings(k);
+  ASSERT_TRUE(Open(SaveUnplottedDocument(false)));
+  Form().AdvOfficePager1()->setCurrentIndex(TFormKeyWords::kPageLinks);
+  ProcessEvents();
+  TCV_Grid& grid = *Form().CVGridLinks();
+  ASSERT_EQ(grid.List(), &Form().KeyWordsData()->KWLinks());
+  // port (words 8 and 14) has ship (6) and sea (9, 13) within five words.
+  int32_t portRow = -1;
+  for (int32_t row = 0; row < grid.RowCount(); ++row)
+    if (grid.RowToCVBaseListRow(row) >= 0 && grid.CellText(row, TKWLinkList::kColKeyWord) == u"port") portRow = row;
+  ASSERT_GE(portRow, 0);
+  // The plots resorted by word (port, sea, ship, not the order they were numbered in): the
+  // linked words are still named by their plot numbers.
+  TKWPlotList& plots = Form().KeyWordsData()->KWPlots();
+  Form().CVGridPlot()->SortByColumn(TKWPlotList::kColKeyWord);
+  if (plots.PlotWordAsString(0) != u"port") Form().CVGridPlot()->SortByColumn(TKWPlotList::kColKeyWord);
+  ASSERT_EQ(plots.PlotWordAsString(0), u"port");
+  // Another column shows nothing.
+  Form().DDblClickCell(grid, grid.GridColumnOfTrueColumn(TKWLinkList::kColKeyWord), portRow);
+  EXPECT_FALSE(FormLemmaShower().isVisible());
+  Form().DDblClickCell(grid, grid.GridColumnOfTrueColumn(TKWLinkList::kColLinkedWords), portRow);
+  EXPECT_TRUE(FormLemmaShower().isVisible());
+  std::set<std::u16string> linked;
+  for (const TStringAndObject& r : FormLemmaShower().Model().Rows()) {
+    linked.insert(r.fText);
+    EXPECT_GE(r.fObject, 1);
+  }
+  EXPECT_EQ(linked, (std::set<std::u16string>{u"ship", u"sea"}));
+  EXPECT_NE(FormLemmaShower().windowTitle().indexOf(QStringLiteral("port")), -1);
+  FreeSmallDialogs();
+}
+
+
+// Whether the bytes hold the text in UTF-8 or UTF-16LE.
+bool HoldsText(const std::vector<uint8_t>& bytes, const std::string& text) {
+  std::string wide;
+  for (char c : text) {
+    wide += c;
+    wide += '\0';
+  }
+  const std::string all(bytes.begin(), bytes.end());
+  return all.find(text) != std::string::npos || all.find(wide) != std::string::npos;
+}
+
+TEST_F(TFormKeyWordsViewsTest, SaveAsCommandsOpenTheDialogInTheirFormat) {
+  ASSERT_TRUE(Open(MakeKwsDocument("saveas.kws")));
+  const struct {
+    int32_t tag, format;
+    const char* name;
+  } cases[] = {{2, kSaveAsText, "kws.txt"}, {24, kSaveAsXML, "kws.xml"}, {184, kSaveAsRTF, "kws.rtf"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tag);
+    const fs::path out = fDir / c.name;
+    int shown = 0;
+    int32_t formatShown = -1;
+    TSmallDialog::SetModalRunner([&](QDialog& d) {
+      ++shown;
+      TSaveAsTxtDlgFeb2012& dlg = SaveAsTxtDlgFeb2012();
+      formatShown = dlg.Format();
+      dlg.SetFileName(out.string());
+      dlg.BtnOK->click();
+      return d.result();
+    });
+    QAction* item = fModule->MenuItemOfTag(c.tag);
+    if (item)
+      item->trigger();
+    else
+      Form().MenuCommand(c.tag, nullptr);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(formatShown, c.format);
+    ASSERT_TRUE(fs::exists(out));
+    EXPECT_TRUE(HoldsText(Slurp(out.string()), "ship"));
+    EXPECT_EQ(Form().LastUnhandledGridCommand(), -1);
+  }
+  // Cancelled, the dialog writes nothing.
+  const fs::path cancelled = fDir / "cancelled.txt";
+  TSmallDialog::SetModalRunner([&](QDialog&) {
+    SaveAsTxtDlgFeb2012().SetFileName(cancelled.string());
+    return static_cast<int>(QDialog::Rejected);
+  });
+  EXPECT_FALSE(Form().SaveGridAs(*Form().CVGridKWs(), kSaveAsText));
+  EXPECT_FALSE(fs::exists(cancelled));
+  TSmallDialog::SetModalRunner({});
+  FreeSmallDialogs();
+}
+
+
+TEST_F(TFormKeyWordsViewsTest, LayoutCommandOpensTheColumnLayoutOnTheGrid) {
+  ASSERT_TRUE(Open(MakeKwsDocument("layout.kws")));
+  TCV_Grid& grid = *Form().CVGridKWs();
+  TCVBaseLemmaMatchCapableList& list = *grid.List();
+  const int columnsBefore = grid.model()->columnCount();
+  // The last visible heading is hidden in the dialog.
+  int32_t hidden = -1;
+  for (int32_t i = 0; i < list.GridHeadings().Count(); ++i)
+    if (list.GridHeadings().Datum(i)->fVisible) hidden = i;
+  ASSERT_GE(hidden, 0);
+  int shown = 0;
+  Form().SetColumnsDialogRunner([&](TFormColumns& dialog) {
+    ++shown;
+    EXPECT_EQ(dialog.ListType(), kListKeyWords);
+    dialog.FormShow();
+    dialog.SelectHeadings({hidden});
+    dialog.VisibilityClick(false);
+    dialog.OKClick();
+  });
+  QAction* layout = fModule->MenuItemOfTag(29);
+  ASSERT_NE(layout, nullptr);
+  layout->trigger();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(Form().LastUnhandledGridCommand(), -1);
+  EXPECT_FALSE(list.GridHeadings().Datum(hidden)->fVisible);
+  EXPECT_EQ(grid.model()->columnCount(), columnsBefore - 1);
+}
+
+
+TEST_F(TFormKeyWordsViewsTest, HeaderClicksSortThePlotsOnTheColumnAndReverseTheDirection) {
+  ASSERT_TRUE(Open(SaveUnplottedDocument(false)));
+  Form().AdvOfficePager1()->setCurrentIndex(TFormKeyWords::kPagePlot);
+  ProcessEvents();
+  TCV_Grid& grid = *Form().CVGridPlot();
+  TKWPlotList& plots = Form().KeyWordsData()->KWPlots();
+  ASSERT_EQ(plots.Count(), 3);
+  auto words = [&plots] {
+    std::vector<std::u16string> w;
+    for (int32_t i = 0; i < plots.Count(); ++i) w.push_back(plots.PlotWordAsString(i));
+    return w;
+  };
+  const std::vector<std::u16string> ascending{u"port", u"sea", u"ship"};
+  const std::vector<std::u16string> descending{u"ship", u"sea", u"port"};
+  grid.HeaderClicked(grid.GridColumnOfTrueColumn(TKWPlotList::kColKeyWord));
+  const std::vector<std::u16string> first = words();
+  EXPECT_TRUE(first == ascending || first == descending);
+  grid.HeaderClicked(grid.GridColumnOfTrueColumn(TKWPlotList::kColKeyWord));
+  EXPECT_EQ(words(), first == ascending ? descending : ascending);
+  // The grid shows the list's new order.
+  EXPECT_EQ(GridWords(grid, {u"ship", u"sea", u"port"}), words());
+}
+
+
+TEST_F(TFormKeyWordsViewsTest, SearchAndReplaceCommandReplacesInTheKeyWordList) {
+  ASSERT_TRUE(Open(MakeKwsDocument("replace.kws")));
+  TCV_Grid& grid = *Form().CVGridKWs();
+  TKeyWordList& kws = Form().KeyWordsData()->KWs();
+  const int32_t wordColumn = kws.MainWordColumn();
+  grid.SelectACell(grid.GridColumnOfTrueColumn(wordColumn), 0);
+  // Searching only: the dialog shows, in search mode.
+  QAction* search = fModule->MenuItemOfTag(16);
+  ASSERT_NE(search, nullptr);
+  search->trigger();
+  TSearchReplaceDlg* dlg = Form().SearchReplaceDialog();
+  ASSERT_NE(dlg, nullptr);
+  EXPECT_TRUE(dlg->isVisible());
+  EXPECT_FALSE(dlg->Replacing());
+  dlg->CancelClick();
+  QAction* replace = fModule->MenuItemOfTag(17);
+  ASSERT_NE(replace, nullptr);
+  replace->trigger();
+  EXPECT_EQ(Form().LastUnhandledGridCommand(), -1);
+  ASSERT_EQ(Form().SearchReplaceDialog(), dlg);
+  EXPECT_TRUE(dlg->Replacing());
+  EXPECT_EQ(dlg->SearchColumn(), wordColumn);
+  // Each hit is confirmed, then the search is cancelled at the next one.
+  int waits = 0;
+  dlg->SetWaitStep([&] {
+    if (++waits == 1)
+      dlg->YesClick();
+    else
+      dlg->CancelClick();
+  });
+  dlg->ElComboBoxSearch->setEditText(QStringLiteral("sea"));
+  dlg->ElComboBoxReplace->setEditText(QStringLiteral("ocean"));
+  dlg->OKClick();
+  const std::vector<std::u16string> words = kws.KWSAsStringList();
+  EXPECT_NE(std::find(words.begin(), words.end(), u"ocean"), words.end());
+  EXPECT_EQ(std::find(words.begin(), words.end(), u"sea"), words.end());
+  EXPECT_EQ(GridWords(grid, {u"ship", u"sea", u"ocean"}), words);
 }
 
 }  // namespace
