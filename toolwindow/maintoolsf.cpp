@@ -28,10 +28,13 @@
 #include "platform/runtime/yield.h"
 #include "platform/settings/displaycalls.h"
 #include "platform/settings/toolcalls.h"
-#include "toolwindow/cvgrid.h"
-#include "toolwindow/multi_tool_base.h"
 #include "toolwindow/customisedheadings.h"
+#include "toolwindow/cvgrid.h"
 #include "toolwindow/gridcolumnsu.h"
+#include "toolwindow/gridprinting.h"
+#include "toolwindow/listprintablegrid.h"
+#include "toolwindow/multi_tool_base.h"
+#include "toolwindow/pagesetup.h"
 #include "toolwindow/saveasdlg.h"
 #include "toolwindow/searchandreplaceumar2012.h"
 #include "toolwindow/tooldatamodule.h"
@@ -44,6 +47,8 @@ namespace {
 
 constexpr int32_t kTagSave = 1;
 constexpr int32_t kTagLayout = 29;
+constexpr int32_t kTagPrint = 4;
+constexpr int32_t kTagPrintPreview = 5;
 constexpr int32_t kTagSearch = 16;
 constexpr int32_t kTagSearchReplace = 17;
 // "Save As" commands and the format each exports.
@@ -106,6 +111,8 @@ TMainToolsForm::TMainToolsForm(TDataModuleCorvane& dataModule, QWidget* parent)
   for (const auto& [tag, format] : kSaveAsCommands)
     WireGridCommand(tag, [this, format = format](TCV_Grid& grid) { SaveGridAs(grid, format); });
   WireGridCommand(kTagLayout, [this](TCV_Grid& grid) { ShowColumnLayout(grid); });
+  WireGridCommand(kTagPrint, [this](TCV_Grid& grid) { PrintGrid(grid, false); });
+  WireGridCommand(kTagPrintPreview, [this](TCV_Grid& grid) { PrintGrid(grid, true); });
   WireGridCommand(kTagSearch, [this](TCV_Grid& grid) { ShowSearchAndReplace(grid, false); });
   WireGridCommand(kTagSearchReplace, [this](TCV_Grid& grid) { ShowSearchAndReplace(grid, true); });
 }
@@ -130,6 +137,28 @@ void TMainToolsForm::ShowSearchAndReplace(TCV_Grid& grid, bool replacing) {
       },
       {}, {}, {}, &grid.AsGridView());
   fSearchDlg->show();
+}
+
+TGridPrinting& TMainToolsForm::Printing() {
+  if (!fPrinting) {
+    fPageSetup = std::make_unique<TPageSetup>();
+    fPrinting = std::make_unique<TGridPrinting>(*fPageSetup, this);
+  }
+  return *fPrinting;
+}
+
+void TMainToolsForm::PrintGrid(TCV_Grid& grid, bool preview) {
+  TCVBaseLemmaMatchCapableList* list = grid.List();
+  if (!fData || !list) return;
+  TGridPrinting& printing = Printing();
+  std::unique_ptr<TListPrintableGrid>& printable = fPrintables[&grid];
+  if (printable && &printable->List() != list) {
+    printing.ForgetGrid(*printable);
+    printable.reset();
+  }
+  if (!printable) printable = std::make_unique<TListPrintableGrid>(*list);
+  if (preview) printing.GridPrintPreview(*printable);
+  else printing.GridPrint(*printable);
 }
 
 void TMainToolsForm::ShowColumnLayout(TCV_Grid& grid) {

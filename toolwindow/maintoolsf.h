@@ -28,6 +28,9 @@ class TCorvaneholder;
 class TCV_Grid;
 class TDataModuleCorvane;
 class TFormColumns;
+class TGridPrinting;
+class TListPrintableGrid;
+class TPageSetup;
 class TSearchReplaceDlg;
 
 class TMainToolsForm : public QMainWindow, public TMenuCommandWindow, public TStatusPanels {
@@ -90,6 +93,10 @@ public:
   // grid; replacements are written into the list's entries where the column may be edited.
   void ShowSearchAndReplace(TCV_Grid& grid, bool replacing);
   TSearchReplaceDlg* SearchReplaceDialog() const { return fSearchDlg.get(); }
+  // "Print..." and "Print Preview": the grid's list printed or previewed through the window's
+  // page set-up (made on first use).
+  void PrintGrid(TCV_Grid& grid, bool preview);
+  TGridPrinting& Printing();
   using TColumnsDialogRunner = std::function<void(TFormColumns& dialog)>;
   void SetColumnsDialogRunner(TColumnsDialogRunner runner) { fColumnsDialogRunner = std::move(runner); }
   // The last grid command that had no handler (tag), -1 when none.
@@ -182,6 +189,10 @@ private:
   TOpenFileChooser fOpenChooser;
   TColumnsDialogRunner fColumnsDialogRunner;
   std::unique_ptr<TSearchReplaceDlg> fSearchDlg;
+  std::unique_ptr<TPageSetup> fPageSetup;
+  std::unique_ptr<TGridPrinting> fPrinting;
+  // What printing reads of each grid's list, kept while the preview may show it.
+  std::map<TCV_Grid*, std::unique_ptr<TListPrintableGrid>> fPrintables;
 };
 
 }  // namespace corvane

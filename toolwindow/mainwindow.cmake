@@ -5,7 +5,7 @@ corvane_add_library(toolwindow_mainwindow
     keywords_mainapr2012.cpp
     maintoolsf.cpp
     multi_tool_base.cpp
-  LIBS corvane::toolwindow corvane::toolwindow_pages corvane::toolwindow_wizard corvane::toolwindow_smalldialogs corvane::toolwindow_dialogs
+  LIBS corvane::toolwindow corvane::toolwindow_pages corvane::toolwindow_wizard corvane::toolwindow_smalldialogs corvane::toolwindow_dialogs corvane::toolwindow_printing
        corvane::keywords
        corvane::platform_cmdline corvane::platform_controller PkgConfig::LIBZIP Qt6::Widgets)
 # The windows declare signals.

@@ -22,6 +22,9 @@
 #include "toolwindow/cvgrid.h"
 #include "toolwindow/filechooser.h"
 #include "toolwindow/gridcolumnsu.h"
+#include "toolwindow/gridprinting.h"
+#include "toolwindow/gridprintpreview.h"
+#include "toolwindow/printablegrid.h"
 #include "toolwindow/keywords_mainapr2012.h"
 #include "toolwindow/lemmashower.h"
 #include "toolwindow/saveasdlg.h"
@@ -262,14 +265,14 @@ TEST_F(TFormKeyWordsTest, MenuCommandsReachTheirHandlers) {
   fModule->MenuItemOfTag(211) ? fModule->MenuItemOfTag(211)->trigger() : (void)Form().MenuItemClick(211, nullptr);
   EXPECT_EQ(Form().LastUnhandledGridCommand(), -1);
   // A grid command without a handler of its own goes to the current grid.
-  QAction* preview = fModule->MenuItemOfTag(5);
-  ASSERT_NE(preview, nullptr);
-  preview->trigger();
-  EXPECT_EQ(Form().LastUnhandledGridCommand(), 5);
+  QAction* cloud = fModule->MenuItemOfTag(179);
+  ASSERT_NE(cloud, nullptr);
+  cloud->trigger();
+  EXPECT_EQ(Form().LastUnhandledGridCommand(), 179);
   // A grid command wired here runs with the current grid.
   TCV_Grid* seen = nullptr;
-  Form().WireGridCommand(5, [&](TCV_Grid& grid) { seen = &grid; });
-  preview->trigger();
+  Form().WireGridCommand(179, [&](TCV_Grid& grid) { seen = &grid; });
+  cloud->trigger();
   EXPECT_EQ(seen, Form().CVGridKWs());
   // "Close" closes the unmodified document.
   QAction* close = fModule->MenuItemOfTag(26);
@@ -759,6 +762,24 @@ TEST_F(TFormKeyWordsViewsTest, LayoutCommandOpensTheColumnLayoutOnTheGrid) {
   EXPECT_EQ(grid.model()->columnCount(), columnsBefore - 1);
 }
 
+
+TEST_F(TFormKeyWordsViewsTest, PrintPreviewCommandPreviewsTheGridsList) {
+  ASSERT_TRUE(Open(MakeKwsDocument("preview.kws")));
+  TCV_Grid& grid = *Form().CVGridKWs();
+  QAction* preview = fModule->MenuItemOfTag(5);
+  ASSERT_NE(preview, nullptr);
+  preview->trigger();
+  EXPECT_EQ(Form().LastUnhandledGridCommand(), -1);
+  TCVFormPrintPreview* window = Form().Printing().PreviewWindow();
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(window->PreviewFormGrid(), nullptr);
+  EXPECT_EQ(window->PreviewFormGrid()->PrintRowCount(), grid.List()->TotalRowCount());
+  // A second preview of the same grid shows the same printable list.
+  const TPrintableGrid* first = window->PreviewFormGrid();
+  preview->trigger();
+  EXPECT_EQ(Form().Printing().PreviewWindow()->PreviewFormGrid(), first);
+  window->close();
+}
 
 TEST_F(TFormKeyWordsViewsTest, HeaderClicksSortThePlotsOnTheColumnAndReverseTheDirection) {
   ASSERT_TRUE(Open(SaveUnplottedDocument(false)));
