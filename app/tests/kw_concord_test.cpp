@@ -23,11 +23,7 @@ namespace fs = std::filesystem;
 class CorvaneKwConcord : public ::testing::Test {
  protected:
   void SetUp() override {
-    fDir = fs::temp_directory_path() / ("kw_concord_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(fDir);
-    fs::create_directories(fDir / "cfg");
-    ::setenv("CORVANE_CONFIG_DIR", (fDir / "cfg").c_str(), 1);
+    fDir = testing::FreshProgramTestFolder("kw_concord_");
     Write("one.txt", "the cat sat on the mat with another cat\n");
     Write("three.txt", "nothing here at all\n");
     fs::create_directories(fDir / "packed");

@@ -24,11 +24,7 @@ namespace fs = std::filesystem;
 class CorvaneKwIndex : public ::testing::Test {
 protected:
   void SetUp() override {
-    fDir = fs::temp_directory_path() / ("kw_index_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(fDir);
-    fs::create_directories(fDir / "cfg");
-    ::setenv("CORVANE_CONFIG_DIR", (fDir / "cfg").c_str(), 1);
+    fDir = testing::FreshProgramTestFolder("kw_index_");
     SetSettingsStoreForTests(std::make_shared<TMemorySettingsStore>());
     SetupShareboxSharing(kToolWordList);
     SetCurrentTool(kToolWordList);

@@ -27,11 +27,7 @@ std::vector<std::string> Split(const std::string& s, char by) {
 class CorvaneKwRelationships : public ::testing::Test {
 protected:
   void SetUp() override {
-    fDir = fs::temp_directory_path() / ("kw_relationships_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(fDir);
-    fs::create_directories(fDir / "cfg");
-    ::setenv("CORVANE_CONFIG_DIR", (fDir / "cfg").c_str(), 1);
+    fDir = testing::FreshProgramTestFolder("kw_relationships_");
   }
   void TearDown() override { fs::remove_all(fDir); }
   void Write(const std::string& name, const std::string& text) { std::ofstream(fDir / name, std::ios::binary) << text; }

@@ -38,11 +38,7 @@ TOne_text_stats_rec Text(const std::string& name, int32_t tokens) {
 class CorvaneKwShow : public ::testing::Test {
 protected:
   void SetUp() override {
-    fDir = fs::temp_directory_path() / ("kw_show_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(fDir);
-    fs::create_directories(fDir / "cfg");
-    ::setenv("CORVANE_CONFIG_DIR", (fDir / "cfg").c_str(), 1);
+    fDir = testing::FreshProgramTestFolder("kw_show_");
     SetSettingsStoreForTests(std::make_shared<TMemorySettingsStore>());
     SetupShareboxSharing(kToolKeyWords);
     SetCurrentTool(kToolKeyWords);

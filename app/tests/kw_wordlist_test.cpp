@@ -26,11 +26,7 @@ namespace fs = std::filesystem;
 class CorvaneKwWordlist : public ::testing::Test {
 protected:
   void SetUp() override {
-    fDir = fs::temp_directory_path() / ("kw_wordlist_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(fDir);
-    fs::create_directories(fDir / "cfg");
-    ::setenv("CORVANE_CONFIG_DIR", (fDir / "cfg").c_str(), 1);
+    fDir = testing::FreshProgramTestFolder("kw_wordlist_");
     SetSettingsStoreForTests(std::make_shared<TMemorySettingsStore>());
     SetupShareboxSharing(kToolWordList);
   }

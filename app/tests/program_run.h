@@ -3,10 +3,15 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
 
 namespace corvane::testing {
 
@@ -24,6 +29,18 @@ inline int RunCommandLine(const std::string& command, const std::string& errFile
   std::ifstream e(errFile);
   err.assign(std::istreambuf_iterator<char>(e), {});
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A fresh folder of the running test's own (prefix, process and test name) with a "cfg" folder
+// that the program takes as its settings folder.
+inline std::filesystem::path FreshProgramTestFolder(const std::string& prefix) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / (prefix + std::to_string(::getpid()) + "_" +
+                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::remove_all(dir);
+  fs::create_directories(dir / "cfg");
+  ::setenv("CORVANE_CONFIG_DIR", (dir / "cfg").c_str(), 1);
+  return dir;
 }
 
 }  // namespace corvane::testing
