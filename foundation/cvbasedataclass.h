@@ -170,6 +170,24 @@ public:
   // the holder's language; case-sensitively they still sort words that differ only in case
   // together (case decides last), so a case-insensitive look-up finds them side by side.
   int32_t BaseStringComparison(std::u16string_view a, std::u16string_view b, TCaseSensitivity cs) const;
+  // Sort keys of strings: bytes whose order, compared as unsigned bytes, is BaseStringComparison's
+  // order of the strings. Each key is self-delimiting, so keys appended one after another order
+  // as the comparisons made one after another. A maker holds collators of its own: makers on
+  // several threads may work at once.
+  class TStringKeys {
+  public:
+    explicit TStringKeys(const TCVBaseDataClass& list);
+    ~TStringKeys();
+    TStringKeys(const TStringKeys&) = delete;
+    TStringKeys& operator=(const TStringKeys&) = delete;
+    void Append(std::u16string_view text, TCaseSensitivity cs, std::vector<uint8_t>& key);
+
+  private:
+    uint32_t fLCID;
+    void* fIgnoringCase = nullptr;  // UCollator
+    void* fWithCase = nullptr;
+    std::vector<uint8_t> fBuffer;
+  };
   static int32_t IntegerComparison(int64_t a, int64_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
   static int32_t FloatComparison(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
   static int32_t CompareJulianDates(double a, double b) { return FloatComparison(a, b); }
@@ -351,6 +369,15 @@ public:
   void SetDecimalsPattern(std::u16string pattern) { fDecimalsPattern = std::move(pattern); }
 
 protected:
+  // Whether the list can make keys of its first sort level (FirstLevelKey) for its present sort
+  // settings; a long alphabetical sort then compares keys made side by side.
+  virtual bool FirstLevelKeysAvailable() const { return false; }
+  // Appends the entry's key of the first sort level, ascending: entries whose keys differ compare
+  // at that level as their keys do; entries with equal keys are compared in full. Any thread:
+  // reads the entry and the list's settings only.
+  virtual void FirstLevelKey(const TCVBaseListObject& /*entry*/, TStringKeys& /*keys*/,
+                             std::vector<uint8_t>& /*key*/) const {}
+
   // Binary search over a list in word order with the installed look-up comparison (the first of
   // equal entries); a scan from the start otherwise.
   int32_t BaseSearch();
@@ -365,6 +392,7 @@ private:
   struct TCollator;
   int32_t PositionSearch();
   void SortRange(int32_t first, int32_t last);
+  static constexpr size_t kKeyedRowsPerThread = 4096;
 
   TCVBaseHolder* fHolder;  // not owned
   TEntryFactory fFactory;

@@ -1,12 +1,15 @@
 // The list base: sort settings, comparisons, sorting and look-ups.
 #include <algorithm>
+#include <cstring>
 #include <iterator>
+#include <stdexcept>
 #include <vector>
 #include <unicode/ucol.h>
 #include <unicode/uloc.h>
 
 #include "foundation/cvbasedataclass.h"
 #include "foundation/cvbaseholder.h"
+#include "platform/runtime/parallel.h"
 #include "platform/runtime/strutils.h"
 #include "platform/runtime/yield.h"
 
@@ -230,6 +233,60 @@ void TCVBaseDataClass::DoASort(int32_t trueColumn, int32_t first, int32_t last) 
   SetModified(kModifiedSort);
 }
 
+TCVBaseDataClass::TStringKeys::TStringKeys(const TCVBaseDataClass& list)
+    : fLCID(list.fHolder ? list.fHolder->LCID() : 0) {
+  if (!list.fCollator || list.fCollator->fLCID != fLCID) list.fCollator = std::make_unique<TCollator>(fLCID);
+  UErrorCode err = U_ZERO_ERROR;
+  if (list.fCollator->fIgnoringCase) fIgnoringCase = ucol_clone(list.fCollator->fIgnoringCase, &err);
+  if (U_FAILURE(err)) throw std::runtime_error("cannot copy a collator");
+  if (list.fCollator->fWithCase) fWithCase = ucol_clone(list.fCollator->fWithCase, &err);
+  if (U_FAILURE(err)) {
+    if (fIgnoringCase) ucol_close(static_cast<UCollator*>(fIgnoringCase));
+    throw std::runtime_error("cannot copy a collator");
+  }
+  fBuffer.resize(256);
+}
+
+TCVBaseDataClass::TStringKeys::~TStringKeys() {
+  if (fIgnoringCase) ucol_close(static_cast<UCollator*>(fIgnoringCase));
+  if (fWithCase) ucol_close(static_cast<UCollator*>(fWithCase));
+}
+
+void TCVBaseDataClass::TStringKeys::Append(std::u16string_view text, TCaseSensitivity cs, std::vector<uint8_t>& key) {
+  // Code units high byte first, a zero byte followed by 1, the end marked by two zeros: shorter
+  // texts come first, as in a comparison of code units.
+  const auto units = [&key](std::u16string_view t) {
+    for (char16_t c : t) {
+      for (const uint8_t b : {static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c & 0xFF)}) {
+        key.push_back(b);
+        if (b == 0) key.push_back(1);
+      }
+    }
+    key.push_back(0);
+    key.push_back(0);
+  };
+  // A collator's key ends in its only zero byte.
+  const auto collated = [&](void* c, std::u16string_view t) {
+    const auto* coll = static_cast<const UCollator*>(c);
+    const auto* u = reinterpret_cast<const UChar*>(t.data());
+    const auto n = static_cast<int32_t>(t.size());
+    int32_t size = ucol_getSortKey(coll, u, n, fBuffer.data(), static_cast<int32_t>(fBuffer.size()));
+    if (size > static_cast<int32_t>(fBuffer.size())) {
+      fBuffer.resize(static_cast<size_t>(size));
+      size = ucol_getSortKey(coll, u, n, fBuffer.data(), static_cast<int32_t>(fBuffer.size()));
+    }
+    key.insert(key.end(), fBuffer.begin(), fBuffer.begin() + std::max(size, 0));
+  };
+  if (cs == kCaseInsensitive) {
+    if (fIgnoringCase) collated(fIgnoringCase, text);
+    else units(Capitalised(fLCID, text));
+    return;
+  }
+  if (fWithCase) collated(fWithCase, text);
+  else units(Capitalised(fLCID, text));
+  units(text);
+}
+
 void TCVBaseDataClass::SortRange(int32_t first, int32_t last) {
   const int32_t levels = std::clamp(fSort.fLevelsInUse, 1, TSortSettings::kLevels);
   uint32_t calls = 0;
@@ -255,8 +312,50 @@ void TCVBaseDataClass::SortRange(int32_t first, int32_t last) {
     std::unique_ptr<TCVBaseListObject> entry;
     int32_t place;
   };
+  // A long list whose first level has keys compares the keys, made side by side, and only the
+  // entries whose keys are equal in full.
+  const size_t n = static_cast<size_t>(end - begin);
+  std::vector<std::vector<uint8_t>> keyParts;
+  std::vector<std::pair<const uint8_t*, size_t>> keys;
+  if (n >= 2 * kKeyedRowsPerThread && fStageCompare[0] && FirstLevelKeysAvailable()) {
+    const size_t parts = std::min(ParallelThreads(), n / kKeyedRowsPerThread);
+    std::vector<std::unique_ptr<TStringKeys>> makers;
+    for (size_t p = 0; p < parts; ++p) makers.push_back(std::make_unique<TStringKeys>(*this));
+    keyParts.resize(parts);
+    std::vector<size_t> ends(n);
+    ForRanges(parts, 1, [&](size_t b, size_t e) {
+      for (size_t p = b; p < e; ++p) {
+        std::vector<uint8_t>& bytes = keyParts[p];
+        bytes.reserve((n / parts + 1) * 32);
+        for (size_t i = n * p / parts; i < n * (p + 1) / parts; ++i) {
+          FirstLevelKey(**(begin + static_cast<std::ptrdiff_t>(i)), *makers[p], bytes);
+          ends[i] = bytes.size();
+        }
+      }
+    });
+    keys.resize(n);
+    for (size_t p = 0; p < parts; ++p) {
+      size_t at = 0;
+      for (size_t i = n * p / parts; i < n * (p + 1) / parts; ++i) {
+        keys[i] = {keyParts[p].data() + at, ends[i] - at};
+        at = ends[i];
+      }
+    }
+  }
+  const bool ascending0 = fSort.fLevel[0].fAscending;
   const auto before = [&](const TRow& a, const TRow& b) {
-    const int32_t c = compare(*a.entry, *b.entry);
+    int32_t c = 0;
+    if (keys.empty()) {
+      c = compare(*a.entry, *b.entry);
+    } else {
+      if ((++calls & 0xFFF) == 0) MyYieldProcess();
+      const auto& ka = keys[static_cast<size_t>(a.place)];
+      const auto& kb = keys[static_cast<size_t>(b.place)];
+      const int m = std::memcmp(ka.first, kb.first, std::min(ka.second, kb.second));
+      c = m != 0 ? (m < 0 ? -1 : 1) : IntegerComparison(static_cast<int64_t>(ka.second), static_cast<int64_t>(kb.second));
+      if (!ascending0) c = -c;
+      if (c == 0) c = compare(*a.entry, *b.entry);
+    }
     return c != 0 ? c < 0 : a.place < b.place;
   };
   std::vector<TRow> rows;

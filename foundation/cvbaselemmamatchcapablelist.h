@@ -107,6 +107,9 @@ public:
   // The mirror of ReadFromStream; entries marked not for saving are left out and the stored
   // count corrected in place (the stream must seek back).
   bool SaveToStream(TStream& s) override;
+  // Whether a long list's entries may be put into stored form on several threads at once: their
+  // saving reads only their own data. False unless a list says so.
+  virtual bool EntriesSaveSideBySide() const { return false; }
 
   // Virtual operations of this class, in slot order.
   // The stop-list walk's callback: the entry of the word, when found, counted and deleted.
@@ -192,6 +195,11 @@ public:
 private:
   bool ReadBody(TStream& s);
   bool SaveBody(TStream& s);
+  // One entry's stored form: its record, private part and joined entries.
+  bool SaveEntry(int32_t i, TStream& s) const;
+  // The entries put into memory in ranges side by side (EntriesSaveSideBySide), then written.
+  bool SaveEntriesSideBySide(TStream& s, int32_t& written);
+  static constexpr size_t kEntriesPerThread = 8192;
   std::vector<int32_t> Matching(TSearchWordItems& sw, uint32_t lcid, int32_t column, bool includeDeleted,
                                 int32_t breakdownColumn, std::u16string_view breakdown);
   void LemmaPairFound(const std::u16string& form, const std::u16string& head, TCaseSensitivity cs, int32_t total,

@@ -6,6 +6,8 @@
 #include "foundation/cvbaseholder.h"
 #include "platform/runtime/globals.h"
 #include "platform/runtime/identity.h"
+#include "platform/runtime/parallel.h"
+#include "platform/runtime/streams.h"
 #include "platform/runtime/yield.h"
 
 namespace corvane {
@@ -48,27 +50,72 @@ bool TCVBaseLemmaMatchCapableList::SaveBody(TStream& s) {
 
   const int32_t count = Count();
   int32_t written = 0;
-  for (int32_t i = 0; i < count; ++i) {
-    MyYieldProcess();
-    if ((i & kProgressMask) == 0) ShowThisPercent(PercentOf(i, count));
-    if (GetNotForSaving(i)) continue;
-    current_entry_saving = i;
-    if (i + 8 < count) __builtin_prefetch(Get(i + 8));
-    TCVBaseListObject* e = Get(i);
-    if (e == nullptr || !e->SaveToStream(s)) return false;
-    const bool privatePart = e->PrivatePartWanted();
-    if (!s.WriteBool(privatePart)) return false;
-    if (privatePart && !e->SavePrivateToStream(*this, s, StoredListInfo())) return false;
-    const TJoinList& joined = e->JoinList();
-    if (!s.WriteBool(!joined.empty())) return false;
-    if (!joined.empty()) {
-      if (!s.WriteInt32(static_cast<int32_t>(joined.size()))) return false;
-      for (const auto& j : joined)
-        if (!j || !j->SaveToStream(s)) return false;
+  if (EntriesSaveSideBySide() && static_cast<size_t>(count) >= 2 * kEntriesPerThread) {
+    if (!SaveEntriesSideBySide(s, written)) return false;
+  } else {
+    for (int32_t i = 0; i < count; ++i) {
+      MyYieldProcess();
+      if ((i & kProgressMask) == 0) ShowThisPercent(PercentOf(i, count));
+      if (GetNotForSaving(i)) continue;
+      current_entry_saving = i;
+      if (i + 8 < count) __builtin_prefetch(Get(i + 8));
+      if (!SaveEntry(i, s)) return false;
+      ++written;
     }
-    ++written;
   }
   if (written != StoredListInfo().EntriesStored() && !StoredListInfo().ResaveEntries(s, written)) return false;
+  return true;
+}
+
+bool TCVBaseLemmaMatchCapableList::SaveEntry(int32_t i, TStream& s) const {
+  const TCVBaseListObject* e = Get(i);
+  if (e == nullptr || !const_cast<TCVBaseListObject*>(e)->SaveToStream(s)) return false;
+  const bool privatePart = e->PrivatePartWanted();
+  if (!s.WriteBool(privatePart)) return false;
+  if (privatePart && !e->SavePrivateToStream(*this, s, StoredListInfo())) return false;
+  const TJoinList& joined = e->JoinList();
+  if (!s.WriteBool(!joined.empty())) return false;
+  if (!joined.empty()) {
+    if (!s.WriteInt32(static_cast<int32_t>(joined.size()))) return false;
+    for (const auto& j : joined)
+      if (!j || !j->SaveToStream(s)) return false;
+  }
+  return true;
+}
+
+bool TCVBaseLemmaMatchCapableList::SaveEntriesSideBySide(TStream& s, int32_t& written) {
+  // Ranges of entries are put into memory side by side, then written in order.
+  const size_t count = static_cast<size_t>(Count());
+  const size_t parts = std::min(ParallelThreads(), count / kEntriesPerThread);
+  struct TPart {
+    TMemoryStream bytes;
+    int32_t written = 0;
+    bool ok = true;
+  };
+  std::vector<TPart> made(std::max<size_t>(parts, 1));
+  ForRanges(made.size(), 1, [&](size_t b, size_t e) {
+    for (size_t p = b; p < e; ++p) {
+      TPart& part = made[p];
+      const size_t first = count * p / made.size(), last = count * (p + 1) / made.size();
+      part.bytes.Data().reserve((last - first) * 40);
+      for (size_t i = first; i < last && part.ok; ++i) {
+        if (i + 8 < last) __builtin_prefetch(Get(static_cast<int32_t>(i + 8)));
+        if (GetNotForSaving(static_cast<int32_t>(i))) continue;
+        part.ok = SaveEntry(static_cast<int32_t>(i), part.bytes);
+        ++part.written;
+      }
+    }
+  });
+  for (size_t p = 0; p < made.size(); ++p) {
+    MyYieldProcess();
+    ShowThisPercent(PercentOf(static_cast<int32_t>(p * 100 / made.size()), 100));
+    const TPart& part = made[p];
+    if (!part.ok) return false;
+    const std::vector<uint8_t>& bytes = part.bytes.Data();
+    if (!bytes.empty() && !s.WriteExact(bytes.data(), bytes.size())) return false;
+    written += part.written;
+  }
+  current_entry_saving = static_cast<int32_t>(count) - 1;
   return true;
 }
 

@@ -160,9 +160,11 @@ void TProgressClass::FlushParams() {
   fParamsWrittenMs = NowMs();
 }
 
-void TProgressClass::WriteParams(int32_t code) {
-  const bool percent = code == kCodeThisPercent || code == kCodeOverallPercent;
-  if (percent && fParamsWrittenMs >= 0 && NowMs() - fParamsWrittenMs < kParamsIntervalMs && !ControllerListening()) {
+void TProgressClass::WriteParams() {
+  // With a controller every update is written for it to read; without one they are written at
+  // most every interval (each write replaces the settings store), the last one at the latest when
+  // the progress is hidden.
+  if (fParamsWrittenMs >= 0 && NowMs() - fParamsWrittenMs < kParamsIntervalMs && !ControllerListening()) {
     fParamsPending = true;
     return;
   }
@@ -248,7 +250,7 @@ void TProgressClass::SendUpdate(int32_t code) {
   if (ShowsInTool()) {
     ShowInTool(code);
   } else {
-    WriteParams(code);
+    WriteParams();
     if (const uint16_t shell = ShellCodeOf(code)) PostToShell(shell);
   }
   if (box) ShowBox(code);

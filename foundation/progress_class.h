@@ -147,12 +147,12 @@ protected:
   TListener fListener;
 
 private:
-  // Writes the values for an update: always when a controller reads them, else percentages at
-  // most every kParamsIntervalMs (the others and the one after a pause at once).
-  void WriteParams(int32_t code);
+  // Writes the values for an update: always when a controller reads them, else at most every
+  // kParamsIntervalMs (the one after a pause at once, the last one when the progress is hidden).
+  void WriteParams();
   static constexpr int64_t kParamsIntervalMs = 100;
   int64_t fParamsWrittenMs = -1;  // steady-clock time of the last write, -1 never
-  bool fParamsPending = false;    // a percentage update is not written yet
+  bool fParamsPending = false;    // an update is not written yet
 
   bool ShowsInTool() const;
   void ShowInTool(int32_t code);

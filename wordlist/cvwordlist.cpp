@@ -54,16 +54,23 @@ TCVWordList::~TCVWordList() = default;
 
 int32_t TCVWordList::AddWord(std::u16string_view word, int32_t freq, int32_t nTexts, float dispersion,
                              std::u16string_view prefix, std::u16string_view suffix) {
-  std::unique_ptr<TCVBaseListObject> e = NewEntry();
-  auto* w = static_cast<TWordlistEntry*>(e.get());
-  w->data.fWord = std::u16string(word);
-  w->data.fFreq = freq;
-  w->data.fNTexts = nTexts;
-  w->data.fDispersion = dispersion;
-  w->data.fPrefix = std::u16string(prefix);
-  w->data.fSuffix = std::u16string(suffix);
   WidenFrequencyRange(freq);
-  return Add(std::move(e));
+  return Add(NewWordEntry(word, freq, nTexts, dispersion, prefix, suffix));
+}
+
+std::unique_ptr<TCVBaseListObject> TCVWordList::NewWordEntry(std::u16string_view word, int32_t freq, int32_t nTexts,
+                                                             float dispersion, std::u16string_view prefix,
+                                                             std::u16string_view suffix) {
+  std::unique_ptr<TCVBaseListObject> e = NewEntry();
+  if (auto* w = dynamic_cast<TWordlistEntry*>(e.get())) {
+    w->data.fWord = std::u16string(word);
+    w->data.fFreq = freq;
+    w->data.fNTexts = nTexts;
+    w->data.fDispersion = dispersion;
+    w->data.fPrefix = std::u16string(prefix);
+    w->data.fSuffix = std::u16string(suffix);
+  }
+  return e;
 }
 
 int32_t TCVWordList::Add(std::unique_ptr<TCVBaseListObject> entry) {

@@ -84,6 +84,11 @@ public:
   // Adds an entry with these values; answers its row.
   int32_t AddWord(std::u16string_view word, int32_t freq, int32_t nTexts = 0, float dispersion = 0,
                   std::u16string_view prefix = {}, std::u16string_view suffix = {});
+  // An entry with these values for this list, not yet added (Add): touches nothing of the
+  // list, so several threads may make entries at once.
+  std::unique_ptr<TCVBaseListObject> NewWordEntry(std::u16string_view word, int32_t freq, int32_t nTexts,
+                                                  float dispersion, std::u16string_view prefix,
+                                                  std::u16string_view suffix);
   // A copy of the row's record; with byFrequency in the frequency-order view the row is first
   // mapped through the frequency order. An empty record outside the list.
   TWordlist_entry_rec WordlistData(bool byFrequency, int32_t row) const;
@@ -156,6 +161,7 @@ public:
   // Raises the version to at least 24, leaves out clusters or phrase frames as the index settings
   // ask, and writes the frequency order of the rows it saves.
   bool SaveToStream(TStream& s) override;
+  bool EntriesSaveSideBySide() const override { return true; }
   void SetBase(const TCVBaseListObject& entry, int32_t stage) override;
   void SetSecondSortAsWordSort() override { Set1Sort(1, kWLSortWord); }
   void SetSortSettingsToDefault(bool clearing) override;
@@ -201,6 +207,9 @@ public:
 
 protected:
   TWordListDocumentLink& Document() const { return WordListDocumentLinkOf(Holder()); }
+  // The word order of the first level has keys: the word's.
+  bool FirstLevelKeysAvailable() const override;
+  void FirstLevelKey(const TCVBaseListObject& entry, TStringKeys& keys, std::vector<uint8_t>& key) const override;
 
 private:
   // What a sort level compares against (SetBase).

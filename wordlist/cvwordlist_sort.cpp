@@ -99,6 +99,13 @@ int32_t TCVWordList::CompareAtLevel(int32_t level, const TWordlistEntry& e) cons
   }
 }
 
+bool TCVWordList::FirstLevelKeysAvailable() const { return StageKey(0) == kWLSortWord; }
+
+void TCVWordList::FirstLevelKey(const TCVBaseListObject& entry, TStringKeys& keys, std::vector<uint8_t>& key) const {
+  // The word as CompareAtLevel compares it first; affixes and case decide between equal keys.
+  keys.Append(static_cast<const TWordlistEntry&>(entry).data.fWord, ListCase(), key);
+}
+
 // --- Sort keys ---
 
 void TCVWordList::Set1Sort(int32_t level, int32_t sort) {

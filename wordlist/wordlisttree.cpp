@@ -7,6 +7,7 @@
 
 #include "platform/lemmatiser/lemmatiser.h"
 #include "platform/runtime/lemmakinds.h"
+#include "platform/runtime/parallel.h"
 #include "platform/settings/textcalls.h"
 #include "platform/settings/toolcalls.h"
 #include "platform/stats/dispersion.h"
@@ -700,19 +701,22 @@ void TWordlistTree::CountAgain(size_t node) {
 
 void TWordlistTree::SyncNodes(bool division_freqs) {
   const size_t divisions = byte_divisions.size();
-  for (size_t i = 0; i < fNodes.size() && i < fHot.size(); ++i) {
-    Wordlist_tree_rec& n = fNodes[i];
-    const THot& h = fHot[i];
-    n.f = h.f;
-    n.n_files = h.n_files;
-    n.file_number = h.file_number;
-    n.run_w = h.run_w;
-    const std::span<const int32_t> counts(fDivFreqs.data() + i * divisions, divisions);
-    if (division_freqs) n.division_freqs.assign(counts.begin(), counts.end());
-    // Worked out here, in the nodes' order, rather than in the walk's.
-    n.dispersion_known = divisions > 1;
-    n.dispersion = n.dispersion_known ? DispersionValue(counts) : 0.0f;
-  }
+  // Each node on its own: worked out here, side by side and in the nodes' order, rather than
+  // in the walk's.
+  ForRanges(std::min(fNodes.size(), fHot.size()), kNodesPerThread, [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+      Wordlist_tree_rec& n = fNodes[i];
+      const THot& h = fHot[i];
+      n.f = h.f;
+      n.n_files = h.n_files;
+      n.file_number = h.file_number;
+      n.run_w = h.run_w;
+      const std::span<const int32_t> counts(fDivFreqs.data() + i * divisions, divisions);
+      if (division_freqs) n.division_freqs.assign(counts.begin(), counts.end());
+      n.dispersion_known = divisions > 1;
+      n.dispersion = n.dispersion_known ? DispersionValue(counts) : 0.0f;
+    }
+  });
 }
 
 // The node of key, or the number of a new node about to be made (added set).
@@ -875,22 +879,39 @@ std::vector<const Wordlist_tree_rec*> TWordlistTree::WordsInOrder(bool division_
     uint64_t head[2];
     const Wordlist_tree_rec* node;
   };
-  std::vector<TKeyed> keyed;
-  keyed.reserve(fNodes.size());
-  for (const Wordlist_tree_rec& n : fNodes) {
-    TKeyed k{{0, 0}, &n};
-    for (size_t i = 0; i < 8; ++i)
-      k.head[i / 4] = k.head[i / 4] << 16 | (i < n.w.size() ? static_cast<uint64_t>(n.w[i]) : 0);
-    keyed.push_back(k);
-  }
-  std::sort(keyed.begin(), keyed.end(), [](const TKeyed& a, const TKeyed& b) {
-    if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];
-    if (a.head[1] != b.head[1]) return a.head[1] < b.head[1];
-    return CompareWords(*a.node, *b.node) < 0;
+  std::vector<TKeyed> keyed(fNodes.size());
+  ForRanges(fNodes.size(), kNodesPerThread, [&](size_t begin, size_t end) {
+    for (size_t j = begin; j < end; ++j) {
+      const Wordlist_tree_rec& n = fNodes[j];
+      TKeyed k{{0, 0}, &n};
+      for (size_t i = 0; i < 8; ++i)
+        k.head[i / 4] = k.head[i / 4] << 16 | (i < n.w.size() ? static_cast<uint64_t>(n.w[i]) : 0);
+      keyed[j] = k;
+    }
   });
+  // Only identical forms compare equal and every form is held once: the order is total, so
+  // sorting in ranges and merging gives the one order there is.
+  ParallelSort(
+      keyed.begin(), keyed.end(),
+      [](const TKeyed& a, const TKeyed& b) {
+        if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];
+        if (a.head[1] != b.head[1]) return a.head[1] < b.head[1];
+        return CompareWords(*a.node, *b.node) < 0;
+      },
+      kNodesPerThread);
   out.reserve(keyed.size());
   for (const TKeyed& k : keyed) out.push_back(k.node);
   return out;
+}
+
+bool TWordlistTree::RowWanted(const Wordlist_tree_rec& node) const {
+  return !node.is_seed && node.f >= fSettings.min_frequency && node.f <= fSettings.max_frequency &&
+         node.n_files >= fSettings.min_texts && node.n_files <= fSettings.max_texts;
+}
+
+float TWordlistTree::RowDispersion(const Wordlist_tree_rec& node) const {
+  if (byte_divisions.size() <= 1) return 0.0f;
+  return node.dispersion_known ? node.dispersion : DispersionValue(node.division_freqs);
 }
 
 int32_t TWordlistTree::FillWordList() {
@@ -898,6 +919,24 @@ int32_t TWordlistTree::FillWordList() {
   const int32_t before = fList->Count();
   // The walk reads the dispersions worked out ahead: the nodes' own division counts are not needed.
   const std::vector<const Wordlist_tree_rec*> words = WordsInOrder(false);
+  if (fTags == nullptr && words.size() >= 2 * kNodesPerThread) {
+    // The rows' entries are made side by side, then added in order.
+    std::vector<std::unique_ptr<TCVBaseListObject>> made(words.size());
+    ForRanges(words.size(), kNodesPerThread, [&](size_t begin, size_t end) {
+      for (size_t i = begin; i < end; ++i) {
+        const Wordlist_tree_rec& node = *words[i];
+        if (!RowWanted(node)) continue;
+        made[i] = fList->NewWordEntry(node.w, node.f, node.n_files, RowDispersion(node), node.prefixo_or_tag,
+                                      node.suffixo);
+      }
+    });
+    for (size_t i = 0; i < words.size(); ++i) {
+      if (!made[i]) continue;
+      fList->WidenFrequencyRange(words[i]->f);
+      fList->Add(std::move(made[i]));
+    }
+    return fList->Count() - before;
+  }
   // The words lie scattered in the order of their first occurrence: each is fetched a few ahead.
   constexpr size_t kAhead = 8;
   for (size_t i = 0; i < words.size(); ++i) {
@@ -910,15 +949,9 @@ int32_t TWordlistTree::FillWordList() {
 
 void TWordlistTree::Do_In_Order(Wordlist_tree_rec& node) {
   // Words outside the limits are skipped; the tree keeps them until it is cleared.
-  if (node.is_seed || fList == nullptr) return;
-  if (node.f < fSettings.min_frequency || node.f > fSettings.max_frequency || node.n_files < fSettings.min_texts ||
-      node.n_files > fSettings.max_texts)
-    return;
-  const float dispersion = byte_divisions.size() <= 1 ? 0.0f
-                           : node.dispersion_known ? node.dispersion
-                                                   : DispersionValue(node.division_freqs);
-  const int32_t row = fList->AddWord(node.w, node.f, node.n_files, dispersion, node.prefixo_or_tag, node.suffixo);
-  fList->WidenFrequencyRange(node.f);
+  if (fList == nullptr || !RowWanted(node)) return;
+  const int32_t row =
+      fList->AddWord(node.w, node.f, node.n_files, RowDispersion(node), node.prefixo_or_tag, node.suffixo);
   if (fTags != nullptr && node.tag_number_1Based != 0 && node.tag_number_1Based != 0xFFFF &&
       node.tag_number_1Based <= fTags->Count()) {
     const TPointerAnd3Integersrec shown =

@@ -193,6 +193,7 @@ TEST(TProgressClass, ToolModeWithoutPanelsReportsToTheController) {
   p.ShowWhere(kAtTool);
   p.ProgressShortMessage(u"to the controller");
   EXPECT_TRUE(empty.calls.empty());
+  p.Hide();  // without a controller the last update is written when the progress is hidden at the latest
   EXPECT_EQ(GetProgressParams().Get(tProgressParams::ShortMessage), u"to the controller");
 }
 

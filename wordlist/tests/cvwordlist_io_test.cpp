@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 
 #include "wordlist/tests/wordlist_test_support.h"
 
@@ -228,6 +229,56 @@ TEST_F(WordListStream, RoundTripKeepsRowsOrderJoinsAndStates) {
     return rows;
   }());
   // Saved again, the list reads back to the same bytes.
+  const std::vector<uint8_t> again = Saved(*back);
+  auto third = NewList();
+  ASSERT_TRUE(Read(*third, again));
+  EXPECT_EQ(Saved(*third), again);
+}
+
+// A long list's entries are put into stored form in parts side by side: the parts join into the
+// whole list, categories, joins, states and left-out rows included.
+TEST_F(WordListStream, LongListSavedInPartsReadsBackWhole) {
+  fDoc.SetTexts({50, 50});
+  auto list = NewList();
+  constexpr int32_t kWords = 40000;
+  std::vector<TEntryRow> rows;
+  for (int32_t i = 0; i < kWords; ++i) {
+    std::u16string w;
+    for (int32_t v = i, k = 0; k < 4; ++k, v /= 26) w.push_back(static_cast<char16_t>(u'a' + v % 26));
+    if (i % 7 == 0) w += u"\u00E9t\u00E9-long-enough-to-leave-the-string-s-own-buffer";
+    rows.push_back({w, 1 + i % 97, 1 + i % 2, static_cast<float>(i % 10) / 10, i % 5 == 0 ? u"<p>" : u"", u""});
+  }
+  for (const TEntryRow& e : rows) list->AddWord(e.word, e.freq, e.texts, e.dispersion, e.prefix, e.suffix);
+  list->SetACategoryString(17, u"animal");
+  list->SetACategoryString(kWords - 3, u"mineral");
+  list->Join(20001, 20002, false);
+  list->Zap();
+  list->SetDeleted(RowOf(*list, rows[30000].word), true);
+  list->SetNotForSaving(RowOf(*list, rows[39999].word), true);
+  list->SetNotForSaving(RowOf(*list, rows[5].word), true);
+
+  const std::vector<uint8_t> bytes = Saved(*list);
+  auto back = NewList();
+  ASSERT_TRUE(Read(*back, bytes));
+  ASSERT_EQ(back->Count(), kWords - 3);  // the joined row and the two left out
+  std::map<std::u16string, const TEntryRow*> want;
+  for (const TEntryRow& e : rows) want[e.word] = &e;
+  for (int32_t i = 0; i < back->Count(); ++i) {
+    const TWordlist_entry_rec& r = back->At(i)->data;
+    ASSERT_TRUE(want.count(r.fWord)) << i;
+    const TEntryRow& e = *want[r.fWord];
+    ASSERT_EQ(r.fFreq, e.freq) << i;
+    ASSERT_EQ(r.fNTexts, e.texts) << i;
+    ASSERT_FLOAT_EQ(r.fDispersion, e.dispersion) << i;
+    ASSERT_EQ(r.fPrefix, e.prefix) << i;
+  }
+  EXPECT_EQ(RowOf(*back, rows[5].word), -1);
+  EXPECT_EQ(RowOf(*back, rows[39999].word), -1);
+  EXPECT_EQ(back->GetACategoryString(RowOf(*back, rows[17].word)), u"animal");
+  EXPECT_EQ(back->GetACategoryString(RowOf(*back, rows[kWords - 3].word)), u"mineral");
+  EXPECT_EQ(JoinedWords(*back->At(RowOf(*back, rows[20001].word))), W{rows[20002].word});
+  EXPECT_TRUE(back->GetDeleted(RowOf(*back, rows[30000].word)));
+  // Saved again, in parts again, it reads back to the same bytes.
   const std::vector<uint8_t> again = Saved(*back);
   auto third = NewList();
   ASSERT_TRUE(Read(*third, again));

@@ -207,8 +207,9 @@ TEST_F(WordListTest, FrequencyOrderPutsTheMostFrequentFirstAndTiesInDescendingRo
   EXPECT_EQ(list->WordlistData(true, 0).fWord, u"a");
 }
 
-// Rows in code-unit order, shuffled and reversed, under both case rules: the order is ICU's
-// (case deciding last), rows of one word keep their places; frequencies far apart still order.
+// Rows in code-unit order, shuffled and reversed, under both case rules, in lists short and long
+// (a long one is sorted by keys made side by side): the order is ICU's (case deciding last), rows
+// of one word keep their places, in either direction; frequencies far apart still order.
 TEST_F(WordListTest, AlphabeticalSortFromAnyStartingOrderIsTheCollatorsStableOrder) {
   const std::vector<std::u16string> words = {u"A",     u"A'S",   u"A-Z",  u"A-Z'S", u"AA",    u"Ab",   u"aB",
                                              u"ab",    u"ABC",   u"apple", u"Apple", u"\u00C9TAT", u"ETAT",
@@ -233,31 +234,45 @@ TEST_F(WordListTest, AlphabeticalSortFromAnyStartingOrderIsTheCollatorsStableOrd
     if (i % 4 == 0) rows.push_back({words[i], static_cast<int32_t>(i), 2});  // the same word again
   }
   std::mt19937 rng(11);
+  for (const int copies : {6, 500})
   for (bool listCase : {false, true}) {
     for (int start = 0; start < 4; ++start) {
       std::vector<TRow> in = rows;
       if (start == 0) std::stable_sort(in.begin(), in.end(), [](auto& a, auto& b) { return a.word < b.word; });
       if (start == 1) std::reverse(in.begin(), in.end());
       if (start >= 2) std::shuffle(in.begin(), in.end(), rng);
-      for (int copy = 0; copy < 6; ++copy)  // enough rows for the long path
+      for (int copy = 0; copy < copies; ++copy)  // enough rows for the long path
         for (size_t i = 0; i < rows.size(); ++i) in.push_back({in[i].word + U16(std::to_string(copy)), 1, 3});
-      SCOPED_TRACE(std::to_string(listCase) + " " + std::to_string(start));
+      SCOPED_TRACE(std::to_string(copies) + " " + std::to_string(listCase) + " " + std::to_string(start));
       auto list = NewList();
       list->SetCaseSensitive(listCase);
       for (const TRow& r : in) list->AddWord(r.word, r.freq, r.mark);
       list->DoAlphabeticalAscendingSort();
 
-      std::vector<TRow> want = in;
-      std::stable_sort(want.begin(), want.end(), [&](const TRow& a, const TRow& b) {
+      const auto collated = [&](const TRow& a, const TRow& b) {
         int c = listCase ? 0 : coll(secondary, a.word, b.word);
         if (c == 0) c = coll(tertiary, a.word, b.word);
         if (c == 0) c = a.word.compare(b.word);
-        return c < 0;
-      });
+        return c;
+      };
+      std::vector<TRow> want = in;
+      std::stable_sort(want.begin(), want.end(), [&](const TRow& a, const TRow& b) { return collated(a, b) < 0; });
       ASSERT_EQ(list->Count(), static_cast<int32_t>(want.size()));
       for (int32_t i = 0; i < list->Count(); ++i) {
         EXPECT_EQ(list->At(i)->data.fWord, want[static_cast<size_t>(i)].word) << i;
         EXPECT_EQ(list->At(i)->data.fNTexts, want[static_cast<size_t>(i)].mark) << i;
+      }
+      if (copies > 6 && start == 3) {
+        // Descending, from the ascending rows: rows of one word still keep their places.
+        list->SetSortAscending(0, false);
+        list->DoASort(-1, 0, list->Count() - 1);
+        std::vector<TRow> down = want;
+        std::stable_sort(down.begin(), down.end(), [&](const TRow& a, const TRow& b) { return collated(a, b) > 0; });
+        for (int32_t i = 0; i < list->Count(); ++i) {
+          ASSERT_EQ(list->At(i)->data.fWord, down[static_cast<size_t>(i)].word) << i;
+          ASSERT_EQ(list->At(i)->data.fNTexts, down[static_cast<size_t>(i)].mark) << i;
+        }
+        continue;
       }
       std::vector<std::pair<int64_t, int32_t>> keys;
       for (int32_t i = 0; i < list->Count(); ++i) keys.push_back({list->At(i)->data.fFreq, i});

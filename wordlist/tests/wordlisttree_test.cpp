@@ -2,6 +2,7 @@
 // naive recount.
 #include <algorithm>
 #include <cmath>
+#include <cwctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -447,6 +448,53 @@ TEST_F(TWordlistTreeTest, HashCountingGivesTheRowsOfTheLiteralTree) {
       EXPECT_EQ(a.fDispersion, b.fDispersion);
     }
     EXPECT_TRUE(literalTree.StructureIsSound());
+  }
+}
+
+// Enough words for the end of the run to be shared out over threads (the nodes' counts, their
+// order and the rows made side by side): the rows and their order are still the literal tree's.
+TEST_F(TWordlistTreeTest, ManyWordsGiveTheRowsOfTheLiteralTreeWhenTheirEndIsSharedOut) {
+  std::mt19937 rng(2027);
+  const std::u16string letters = u"abcdefghijklmnopqrstuvwxyz\u00E9\u00FC\u00DF";
+  std::vector<std::u16string> vocab;
+  for (int i = 0; i < 30000; ++i) {
+    // Many words share their first eight letters, so the order often falls to the whole words.
+    std::u16string w = i % 3 == 0 ? u"commonpr" : u"";
+    for (size_t k = 0, n = 1 + rng() % 12; k < n; ++k) w.push_back(letters[rng() % letters.size()]);
+    vocab.push_back(w);
+  }
+  for (bool caseSensitive : {false, true}) {
+    fS = DefaultTreeSettings();
+    fS.min_frequency = caseSensitive ? 2 : 1;
+    std::vector<TBuf> texts(3);
+    for (TBuf& b : texts)
+      for (int i = 0; i < 30000; ++i) {
+        std::u16string w = vocab[rng() % vocab.size()];
+        if (rng() % 4 == 0) w[0] = static_cast<char16_t>(std::towupper(static_cast<wint_t>(w[0])));
+        Append(b, w + u" ");
+      }
+    const std::vector<int64_t> divisions = {20000, 200000, 400000, 800000};
+    auto hashList = NewList();
+    auto literalList = NewList();
+    TWordlistTree hashTree(hashList.get(), nullptr, fS, divisions, false);
+    TWordlistTree literalTree(literalList.get(), nullptr, fS, divisions, true);
+    for (int k = 0; k < 3; ++k) {
+      Text(hashTree, k + 1, texts[static_cast<size_t>(k)], caseSensitive);
+      Text(literalTree, k + 1, texts[static_cast<size_t>(k)], caseSensitive);
+    }
+    ASSERT_GT(hashTree.TypeCount(), 16384);
+    EXPECT_EQ(hashTree.TypeCount(), literalTree.TypeCount());
+    hashTree.FillWordList();
+    literalTree.FillWordList();
+    ASSERT_EQ(hashList->Count(), literalList->Count()) << caseSensitive;
+    for (int32_t i = 0; i < hashList->Count(); ++i) {
+      const auto& a = hashList->At(i)->data;
+      const auto& b = literalList->At(i)->data;
+      ASSERT_EQ(a.fWord, b.fWord) << i;
+      ASSERT_EQ(a.fFreq, b.fFreq) << i;
+      ASSERT_EQ(a.fNTexts, b.fNTexts) << i;
+      ASSERT_EQ(a.fDispersion, b.fDispersion) << i;
+    }
   }
 }
 
