@@ -10,3 +10,10 @@ corvane_add_test(wordlist_document
   SOURCES
     tests/wholewordlistholder_test.cpp
   LIBS corvane::wordlist)
+
+# The word-list document with an index: made in a word-list run, saved as the index's files, and
+# its relationships list.
+corvane_add_test(wordlist_indexdocument
+  SOURCES
+    tests/wholewordlistholder_index_test.cpp
+  LIBS corvane::wordlist)

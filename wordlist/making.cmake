@@ -27,3 +27,9 @@ if(CORVANE_TESTS)
     CORVANE_TEST_FILTER="$<TARGET_FILE:wordlist_test_filter>"
     CORVANE_TEST_FILTER_NOEXPORT="$<TARGET_FILE:wordlist_test_filter_noexport>")
 endif()
+
+# The folders and archives of batch runs.
+corvane_add_test(wordlist_batchfolders
+  SOURCES
+    tests/wordlistmaker_batchfolders_test.cpp
+  LIBS corvane::wordlist)

@@ -1,5 +1,5 @@
-// The word-list document: creation and the lists it owns, settings and notes, merging, and the
-// comparison of two word-list files.
+// The word-list document: creation and the lists it owns, its index handler, settings and notes,
+// merging, and the comparison of two word-list files.
 #include "wordlist/wholewordlistholder.h"
 
 #include <algorithm>
@@ -17,6 +17,9 @@
 #include "platform/runtime/yield.h"
 #include "platform/settings/recordcalls.h"
 #include "platform/settings/toolcalls.h"
+#include "wordlist/index_handler.h"
+#include "wordlist/index_wordlist.h"
+#include "wordlist/relationships_list.h"
 
 namespace corvane {
 namespace {
@@ -78,6 +81,9 @@ T_WholeWordlistHolder::T_WholeWordlistHolder(int32_t listType, TTagsToTranslateL
 
 T_WholeWordlistHolder::~T_WholeWordlistHolder() {
   fCVBaseLists.clear();
+  fIndexHandler = nullptr;
+  fReadRelationships.reset();
+  fOwnIndexHandler.reset();
   fStats.reset();
   fKeywordsList.reset();
   fDetailedConsistencyList.reset();
@@ -137,6 +143,26 @@ std::unique_ptr<TCVWordList> T_WholeWordlistHolder::SetWordList(int32_t listType
   return old;
 }
 
+// ---- the index
+
+bool T_WholeWordlistHolder::StartAnIndexHandler(const std::string& filename, int32_t mode) {
+  fIndexHandler = nullptr;
+  fOwnIndexHandler = std::make_unique<TIndexHandler>(fStats.get(), mode, filename, TextSettings(), Using_Stoplist);
+  fIndexHandler = fOwnIndexHandler.get();
+  return fIndexHandler->fOk;
+}
+
+bool T_WholeWordlistHolder::OpenAnIndexAndLoadWords(const std::string& filename) {
+  std::unique_ptr<TIndexHandler> opened;
+  std::string error;
+  if (!corvane::OpenAnIndexAndLoadWords(*this, filename, opened, error))
+    return Failed(error.empty() ? FormatResource(R::CVFailedToReadX, filename) : error);
+  fIndexHandler = nullptr;
+  fOwnIndexHandler = std::move(opened);
+  fIndexHandler = fOwnIndexHandler.get();
+  return true;
+}
+
 bool T_WholeWordlistHolder::ComputedRankOrdersOfWords() {
   if (!fWLWords) return true;
   TCVWordList& wl = *fWLWords;
@@ -157,7 +183,9 @@ int32_t T_WholeWordlistHolder::MainListCount() const {
   switch (MainFile.ListType()) {
     case kListDetailedConsistency: return fDetailedConsistencyList ? fDetailedConsistencyList->Count() : 0;
     case kListIndex: return fIndexWords ? fIndexWords->Count() : 0;
-    case kListRelationships: return 0;  // the index's relationships: no index is open
+    case kListRelationships:
+      return fIndexHandler != nullptr && fIndexHandler->fRelationshipsList ? fIndexHandler->fRelationshipsList->Count()
+                                                                            : 0;
     default: return fWLWords ? fWLWords->Count() : 0;
   }
 }
@@ -191,11 +219,14 @@ void T_WholeWordlistHolder::AddSettingsNotes() {
     }
     if (fWLWords->HasAffixes()) fNotes.Add(tab + Format16(R::CVTagTreatmentIs, {TagTreatmentText(DocumentTagTreatment())}));
   }
+  if (fIndexHandler != nullptr) AddNoteDetails(fIndexHandler->DetailsOfCurrentSettings(false), 1);
   if (adding_cluster_wordlist_notes) {
-    const TWordClusterSettingsRec c = GetWordlistIndexSettings().ClusterSettings();
+    const TWordClusterSettingsRec c = fIndexHandler != nullptr ? fIndexHandler->IndexSettings.ClusterSettings()
+                                                               : GetWordlistIndexSettings().ClusterSettings();
     AddOneLaterNote(Format16(R::CVXtoYWordClusters, {c.Get(TWordClusterSettingsRec::SmallestSize),
                                                      c.Get(TWordClusterSettingsRec::LargestSize)}),
                     U16(Res(R::CVComputed)) + u":");
+    if (fIndexHandler != nullptr) AddNoteDetails(fIndexHandler->DetailsOfCurrentSettings(true), 1);
   }
 }
 
@@ -208,12 +239,16 @@ uint64_t T_WholeWordlistHolder::GetModifiedLists() const {
   note(fIndexWords.get(), kListIndex);
   note(fDetailedConsistencyList.get(), kListDetailedConsistency);
   note(fStats.get(), kListStatistics);
+  if (fIndexHandler != nullptr) note(fIndexHandler->fRelationshipsList.get(), kListRelationships);
   return set;
 }
 
 void T_WholeWordlistHolder::SetAllGridHeadings() {
   TCorvaneholder::SetAllGridHeadings();
   if (fDetailedConsistencyList) fDetailedConsistencyList->AddTextColumnHeadings();
+  // An index word list shows the headings its index's type file keeps.
+  if (MainFile.ListType() == kListIndex && fIndexWords && fIndexHandler != nullptr && !fIndexHandler->Headings.Empty())
+    fIndexWords->SetGridHeadings(fIndexHandler->Headings);
 }
 
 void T_WholeWordlistHolder::RegisterBaseLists() {
@@ -226,8 +261,13 @@ void T_WholeWordlistHolder::ChangeAllToUnicode() { TCorvaneholder::ChangeAllToUn
 bool T_WholeWordlistHolder::MergeWith(TCorvaneholder& Another, const std::string& AnothersFilename) {
   auto* other = dynamic_cast<T_WholeWordlistHolder*>(&Another);
   if (other == nullptr || other == this) return false;
-  // The relationships of an index merge only through the index handler; none is open.
-  if (MainFile.ListType() == kListRelationships) return false;
+  // The relationships of an index merge only through the index handlers.
+  if (MainFile.ListType() == kListRelationships) {
+    if (fIndexHandler == nullptr || other->fIndexHandler == nullptr || !other->fIndexHandler->fRelationshipsList)
+      return false;
+    if (!fIndexHandler->RelationshipsList().MergeWith(*other->fIndexHandler->fRelationshipsList)) return false;
+    return TCorvaneholder::MergeWith(Another, AnothersFilename);
+  }
   if (!fWLWords || !other->fWLWords || !fStats || !other->fStats) return false;
   bool listsMerged = fWLWords->MergeWith(*other->fWLWords) &&
                      fDetailedConsistencyList->MergeWith(*other->fDetailedConsistencyList);

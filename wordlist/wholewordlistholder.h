@@ -1,7 +1,8 @@
 // The word-list document: the holder of a word list with the statistics of its texts, the
 // word-list settings it was made with, a key-word list with its settings, and for the other kind
-// of word-list file a detailed-consistency list. Reads and writes word-list files, merges
-// documents and compares two word-list files.
+// of word-list file a detailed-consistency list; an index and its relationships list through the
+// index handler. Reads and writes word-list files and indexes, merges documents and compares two
+// word-list files.
 #pragma once
 
 #include <array>
@@ -22,7 +23,8 @@
 
 namespace corvane {
 
-class TIndexHandler;  // an open index (none is opened or made here yet)
+class TIndexHandler;
+class TRelationshipsList;
 class TTextTagHandler;
 class TTagsToTranslateList;
 
@@ -82,13 +84,25 @@ public:
   std::unique_ptr<TKeyWordList> fKeywordsList;                         // list type 1
   std::unique_ptr<TCVWordList> fWLWords;                               // list type 0
   std::unique_ptr<TCVWordList> fIndexWords;                            // list type 23
-  TIndexHandler* fIndexHandler = nullptr;  // the open index; none yet
+  // The open index: the one StartAnIndexHandler or OpenAnIndexAndLoadWords made (owned), or one a
+  // caller sets (not owned, and then to be cleared before the caller frees it); nullptr: none.
+  TIndexHandler* fIndexHandler = nullptr;
   bool adding_cluster_wordlist_notes = false;
   int64_t overall_file_bytes_done = 0;
   // Running words so far (the word number of the last token), and two totals merged with other
   // documents.
   std::array<int32_t, 3> WordlistCounts{};
   TWordlist_settings_rec WordlistSettings;  // in force, stored in the file
+
+  // ---- the index
+  // A new index handler on the index of that name (any extension replaced by the index's), opened
+  // in mode (TIndexMode) with the document's statistics list; it replaces one started before.
+  // False when the name is empty (the handler is then not ok, though kept).
+  bool StartAnIndexHandler(const std::string& filename, int32_t mode);
+  // Opens the index read-only and fills the index word list from it (the document becomes one of
+  // list type 23 with the index's text settings, notes and headings). False, with the reason in
+  // LastError, and the document and any handler as they were, when it cannot be opened.
+  bool OpenAnIndexAndLoadWords(const std::string& filename);
 
   // ---- lists
   // 23 gives the index's word list, every other type the word list (nullptr when taken out).
@@ -102,7 +116,8 @@ public:
   void DeleteAllTaggedWords(bool deletingMarked);
   bool ComputedDetConsistRelations() { return true; }
   int32_t ComputedDispersion() { return 0; }
-  // The number of rows of the document's main list (the list of its type).
+  // The number of rows of the document's main list (the list of its type; the index handler's
+  // relationships list for type 28).
   int32_t MainListCount() const;
 
   // Compares two word-list files as a study list and a reference list through the key-words
@@ -133,9 +148,11 @@ public:
   // ---- overrides of the document base, in slot order
   void AddSettingsNotes() override;
   // One bit per list type whose list is modified: word list, index word list, detailed
-  // consistency, statistics.
+  // consistency, statistics, and the index handler's relationships list.
   uint64_t GetModifiedLists() const override;
-  // Fresh standard headings, then a heading for each text of the detailed-consistency list.
+  // Fresh standard headings, then a heading for each text of the detailed-consistency list; in a
+  // type-23 document with an index handler whose type file has headings, the index word list
+  // takes those.
   void SetAllGridHeadings() override;
   // The word list, the index word list, the key-word list, the statistics, the detailed-consistency
   // list and its relations, then SetAllGridHeadings.
@@ -143,21 +160,26 @@ public:
   void ChangeAllToUnicode() override;
   // The word lists, the detailed-consistency lists and the key-word lists merge, then the
   // statistics and the counts, then the notes; false at the first merge that fails (the notes are
-  // then left as they were). The other document must be a word-list document.
+  // then left as they were). The other document must be a word-list document. Type 28: the index
+  // handlers' relationships lists merge (false unless both documents have one), then the notes.
   bool MergeWith(TCorvaneholder& Another, const std::string& AnothersFilename) override;
   // After the base's part: the settings, the notes, the text settings and the lists of the file's
   // type (0: word list, statistics, key-word list, its settings and the spare block; 4: detailed
-  // consistency and statistics). False on a short, damaged or foreign stream or a type this
-  // document cannot read, and then the document is left as it was.
+  // consistency and statistics; 28, only with an index handler: the relationships list, which
+  // replaces the handler's while the document's other lists stay). False on a short, damaged or
+  // foreign stream or a type this document cannot read, and then the document is left as it was.
   bool ReadWholeFromStream(TStream& Stream) override;
   // The base's part, then the settings, the notes, the text settings and the lists of the
   // document's type; the header carries the word-list tool's signature. False for a type other
-  // than 0 and 4 (the others need an index, which is not open).
+  // than 0, 4 and 28, and for 28 without an index handler.
   bool SaveToStream(TStream& Stream) override;
   // The base's reading; a failed read leaves the document as it was.
   T2_BooleanRec ReadWholeFromFile(const std::string& fname, int32_t as_tool) override;
-  // Saves types 0 and 4 atomically; any other type answers false (the reason shown) and writes
-  // nothing.
+  // Saves types 0 and 4 atomically. Type 23 saves the index's four files (under fname, any
+  // extension replaced) with the notes and the index word list's headings, and no file of its own;
+  // an index opened read-only is saved only under its own name. Type 28 saves the relationships
+  // list with the index's name as the parent file. Any other type, or 23 and 28 without an index
+  // handler, answers false (the reason shown) and writes nothing.
   bool SaveToFile(const std::string& fname, int32_t cheight, int32_t cwidth, int32_t pixels) override;
   using TCorvaneholder::UpdateSettingsFromTextbuf;
   // The base's refresh; for the settings-changed tag also the word-list settings.
@@ -197,10 +219,16 @@ private:
   void RestoreState(const TSavedState& state);
   bool ReadBody(TStream& Stream);
   bool ReadListsOfType(TStream& Stream, int32_t type);
+  bool ReadRelationships(TStream& Stream);
+  bool SavedIndex(const std::string& fname);
   // The word list follows the case rule of the word-list settings.
   void ApplyCaseRule();
   // A copy of a key-word list on this document.
   std::unique_ptr<TKeyWordList> AdoptedKeyWordList(TKeyWordList& list);
+
+  std::unique_ptr<TIndexHandler> fOwnIndexHandler;
+  // A relationships list read, handed to the index handler once the whole read succeeded.
+  std::unique_ptr<TRelationshipsList> fReadRelationships;
 };
 
 }  // namespace corvane

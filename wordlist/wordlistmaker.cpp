@@ -6,13 +6,14 @@
 #include <typeinfo>
 #include <system_error>
 #include <unordered_map>
+#include <utility>
 
 #include "foundation/batch_procs.h"
-#include "foundation/batch_zip.h"
 #include "foundation/chosen_zip.h"
 #include "foundation/progress_class.h"
 #include "platform/runtime/fileops.h"
 #include "platform/runtime/globals.h"
+#include "platform/runtime/juliandates.h"
 #include "platform/runtime/logging.h"
 #include "platform/runtime/messages.h"
 #include "platform/runtime/resources.h"
@@ -20,6 +21,8 @@
 #include "platform/runtime/ustring.h"
 #include "platform/runtime/yield.h"
 #include "platform/settings/textcalls.h"
+#include "wordlist/index_handler.h"
+#include "wordlist/index_maker.h"
 #include "wordlist/wholewordlistholder.h"
 #include "wordlist/wordlistbufferprocessor.h"
 
@@ -87,12 +90,13 @@ std::string FolderName(const std::string& folder) {
 }  // namespace
 
 struct TWordlistMaker::TBatchRun {
-  std::string folder;
-  std::vector<std::string> usedNames;  // list names of the run
-  std::vector<std::string> usedZips;   // archive names of the run
-  std::vector<std::string> pending;    // lists saved since the last archive
+  std::string folder;                 // the batch record's root folder
+  std::vector<std::string> usedZips;  // archive names of the run (lower case, without ".zip")
+  std::vector<std::string> pending;   // lists saved since the last archive
+  std::vector<std::u16string> notes;  // archives not written
   bool failed = false;
   int32_t listsSaved = 0;
+  int32_t listsPlanned = 0;  // lists the run makes when every text is read
 };
 
 std::vector<int64_t> ComputedByteDivisions(const std::vector<TChosenFileDetailsFullRec>& files, int32_t n) {
@@ -269,9 +273,11 @@ bool TWordlistMaker::MakeWordlist(const std::vector<TChosenFileDetailsFullRec>& 
     LastError = FormatResource(R::CVProblemMakingX, what, "no texts");
     return false;
   }
+  if (list_type == kListIndex && batch_mode == 0) return MakeIndexWordlist(files);
   if (list_type != kListWordList || batch_mode < 0 || batch_mode > 3 || (batch_mode != 0 && fDocument == nullptr)) {
     LastError = FormatResource(R::CVProblemMakingX, what, files.front().FullFilename()) +
-                (list_type != kListWordList ? " Only word lists can be made here."
+                (list_type == kListIndex          ? " An index is made of all the texts at once, never in a batch."
+                 : list_type != kListWordList     ? " Only word lists and indexes can be made here."
                  : batch_mode < 0 || batch_mode > 3 ? " There is no batch mode " + std::to_string(batch_mode) + "."
                                                     : " A batch needs a word-list document to save.");
     return false;
@@ -325,49 +331,122 @@ void TWordlistMaker::ClearLists() {
   WordlistCounts = {};
 }
 
-bool TWordlistMaker::SavedBatchList(TBatchRun& run, const std::string& base) {
-  std::string safe = SafeZipMemberBaseName(base);
-  if (safe.empty()) safe = "list";
-  const std::string path = NewBatchFileName(run.folder, safe, DefaultExtFromListType(kListWordList), run.usedNames);
+bool TWordlistMaker::MakeIndexWordlist(const std::vector<TChosenFileDetailsFullRec>& files) {
+  const std::string what(Res(R::CVIndex));
+  TIndexHandler* index = fDocument != nullptr ? fDocument->fIndexHandler : nullptr;
+  if (index == nullptr || !index->ReadyToStartComputing()) {
+    LastError = FormatResource(R::CVProblemMakingX, what, files.front().FullFilename()) +
+                (index == nullptr ? " An index is made into a word-list document with an index handler."
+                                  : " The index has no name.");
+    return false;
+  }
+  T_WholeWordlistHolder& doc = *fDocument;
+  doc.MainFile.SetListType(kListIndex);
+  // The index maker reads each text once: the word-list tree counts its statistics and each kept
+  // token goes to the index handler.
+  TIndexMaker maker(*index, fTags, fTextSettings, fWordlistSettings, fUsesStoplist, fTool);
+  maker.OnBadFile = OnBadFile;
+  const bool ok = maker.MakeIndex(files);
+  BadFiles = maker.BadFiles;
+  TextsRead = maker.TextsRead;
+  Stopped = maker.Stopped;
+  Notes = maker.Notes;
+  LastError = maker.LastError;
+  if (!BadFiles.empty()) ErrorFileName = BadFiles.back();
+  if (!ok) return false;
+  // The index word list: every type of the index so far (seeds are no types).
+  TCVWordList& words = *doc.fIndexWords;
+  words.Clear();
+  words.fClusterSettings = index->IndexSettings.ClusterSettings();
+  words.ResetFrequencyRange();
+  words.SetCaseSensitive(fTreeSettings.case_sensitive);
+  index->TokenIndexTree.Traverse([&words](TIndexTypeRec& t) {
+    if (t.freq > 0) words.AddWord(t.w, t.freq, t.n_texts);
+  });
+  words.SetSortSettingsToDefault(false);
+  words.DoAlphabeticalAscendingSort();
+  WordlistCounts = {index->TokenCount(), words.Count(), words.Count()};
+  doc.WordlistCounts = WordlistCounts;
+  return true;
+}
+
+std::string TWordlistMaker::BatchZipBase(TBatchRun& run, const std::string& suggestion) {
+  std::string name = SafeZipMemberBaseName(suggestion);
+  if (fs::path(name).extension() == ".zip") name = fs::path(name).stem().string();
+  // The archive's name is formatted with the lists' extension: a "%" of a folder's name stays text.
+  std::replace(name.begin(), name.end(), '%', '_');
+  if (name.empty()) name = "batch";
+  // Two folders of the same name get archives of their own.
+  std::string chosen = name;
+  const auto lower = [](std::string t) {
+    for (char& c : t)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return t;
+  };
+  for (int32_t k = 2; std::find(run.usedZips.begin(), run.usedZips.end(), lower(chosen)) != run.usedZips.end(); ++k)
+    chosen = name + "_" + std::to_string(k);
+  run.usedZips.push_back(lower(chosen));
+  return chosen;
+}
+
+bool TWordlistMaker::SavedBatchList(TBatchRun& run, const std::string& base, double date) {
   T_WholeWordlistHolder& doc = *fDocument;
   doc.WordlistCounts = WordlistCounts;
   doc.fNotes.Clear();
   for (const auto& note : Notes) doc.AddDocumentNote(note);
-  const std::string opened = doc.OpenedFilename;
-  const bool saved = doc.SaveToFile(path, 0, 0, 0);
-  doc.OpenedFilename = opened;
+  // The record's saving: the name of the text (its extension replaced), made unique in its folder
+  // and among the lists waiting for an archive; a subfolder per 512 lists in a big mode 1 run.
+  const bool saved = doc.BatchSaveToTempDir(base, run.listsSaved, run.listsPlanned, date);
   doc.fNotes.Clear();
   if (!saved) {
-    LastError = FormatResource(R::CVProblemMakingX, Res(R::CVWordList), path) + " The list could not be saved.";
+    LastError = FormatResource(R::CVProblemMakingX, Res(R::CVWordList), base) + " The list could not be saved. " +
+                doc.LastError();
     return false;
   }
-  run.pending.push_back(path);
-  BatchLists.push_back(path);
+  run.pending.push_back(doc.OneBatchFname);
+  BatchLists.push_back(doc.OneBatchFname);
   ++run.listsSaved;
-  TBatchProceduresRec& batch = BatchProcedures();
-  ++batch.files_saved;
-  if (batch.OnProgressing) batch.OnProgressing(run.listsSaved);
   return true;
 }
 
 bool TWordlistMaker::ZippedBatchLists(TBatchRun& run, const std::string& base) {
   if (run.pending.empty()) return true;
-  std::string name = SafeZipMemberBaseName(base);
-  if (name.empty()) name = "batch";
-  if (fs::path(name).extension() == ".zip") name = fs::path(name).stem().string();
-  // Two folders of the same name get archives of their own; an archive of an earlier run is replaced.
-  const std::string archive = NewBatchFileName(run.folder, name, ".zip", run.usedZips, true);
-  if (TStatus s = ZipFilesAtomically(archive, run.pending, BatchZipComment(kListWordList)); !s) {
-    LastError = s.Message();
+  T_WholeWordlistHolder& doc = *fDocument;
+  TBatchProceduresRec& rec = BatchProcedures();
+  const std::string ext = DefaultExtFromListType(kListWordList);
+  const std::string name = BatchZipBase(run, base) + ".zip";
+  const bool zipped = doc.BatchZipFromTempDir(ext, name, static_cast<int32_t>(run.pending.size()));
+  // Lists the archive did not take (a failure, or an older archive the user would not have
+  // replaced) stay in the batch folder, and no other archive takes them.
+  const std::vector<std::string> pending = std::exchange(run.pending, {});
+  std::erase_if(rec.BatchTempFileNames, [&pending](const std::string& f) {
+    return std::find(pending.begin(), pending.end(), f) != pending.end();
+  });
+  if (!zipped) {
+    LastError = doc.LastError();
     return false;
   }
-  std::error_code ec;
-  for (const std::string& file : run.pending) {
-    fs::remove(file, ec);
-    BatchLists.erase(std::remove(BatchLists.begin(), BatchLists.end(), file), BatchLists.end());
+  if (doc.last_batch_zip_Fullname.empty()) {
+    run.notes.push_back(U16(FormatResource(R::CVProblemMakingX, Res(R::CVWordList), name) + " " +
+                            std::to_string(pending.size()) + " lists stay in " + run.folder + "."));
+    return true;
   }
-  run.pending.clear();
-  BatchZips.push_back(archive);
+  const bool perSection =
+      rec.UseExtraFolders && rec.ExtraFoldersUsed > 0 && static_cast<int32_t>(pending.size()) > kMaxFilesInOneBatchZip;
+  if (perSection) {
+    const fs::path b(rec.ZipShortFilenameBase);
+    for (int32_t i = 0; i < rec.ExtraFoldersUsed; ++i) {
+      const fs::path archive = fs::path(run.folder) / (b.stem().string() + std::to_string(i) + b.extension().string());
+      std::error_code ec;
+      if (fs::is_regular_file(archive, ec)) BatchZips.push_back(archive.string());
+    }
+  } else {
+    BatchZips.push_back(doc.last_batch_zip_Fullname);
+  }
+  std::erase_if(BatchLists, [&pending](const std::string& f) {
+    std::error_code ec;
+    return std::find(pending.begin(), pending.end(), f) != pending.end() && !fs::exists(fs::symlink_status(f, ec));
+  });
   return true;
 }
 
@@ -375,15 +454,22 @@ bool TWordlistMaker::MakeBatchWordlists(const std::vector<TChosenFileDetailsFull
   const std::string what(Res(R::CVWordList));
   BatchLists.clear();
   BatchZips.clear();
+  TBatchProceduresRec& batch = BatchProcedures();
+  // The run's folder goes into the batch record for the run; what the record held comes back after.
+  struct TRootRestored {
+    TBatchProceduresRec& rec;
+    std::string was;
+    ~TRootRestored() { rec.BatchRootFolder = was; }
+  } rootRestored{batch, batch.BatchRootFolder};
   TBatchRun run;
-  run.folder = BatchFolder;
+  run.folder = BatchFolder.empty() ? batch.BatchRootFolder : BatchFolder;
   if (run.folder.empty()) {
     const TResult<std::string> temp = GetTempFolder();
     if (!temp) {
       LastError = temp.Message();
       return false;
     }
-    run.folder = (fs::path(temp.Value()) / "wlbatch").string();
+    run.folder = (fs::path(temp.Value()) / "batch").string();
   }
   std::error_code ec;
   fs::create_directories(run.folder, ec);
@@ -391,22 +477,25 @@ bool TWordlistMaker::MakeBatchWordlists(const std::vector<TChosenFileDetailsFull
     LastError = FormatResource(R::CVProblemMakingX, what, run.folder) + " The batch folder cannot be made.";
     return false;
   }
+  batch.BatchRootFolder = run.folder;
+  fDocument->MainFile.SetListType(kListWordList);
   fTree.reset();
   Stopped = false;
   TextsRead = 0;
   const int32_t n = static_cast<int32_t>(files.size());
-  // The batch dialogs follow the run through the batch record.
-  TBatchProceduresRec& batch = BatchProcedures();
-  batch.Files_to_Process = n;
-  batch.files_saved = 0;
-  batch.Zip_Too = ZipToo;
-  if (batch.OnBatchFileNameAndMaxN) {
-    const std::string zipName = (ZipShortFilename.empty() ? FolderName(run.folder) : ZipShortFilename) + ".zip";
-    batch.OnBatchFileNameAndMaxN(zipName, std::string(Res(R::CVCreating)), n);
-  }
   const auto sameFolder = [&files](int32_t a, int32_t b) {
     return files[static_cast<size_t>(a)].folder == files[static_cast<size_t>(b)].folder;
   };
+  int32_t folders = n > 0 ? 1 : 0;
+  for (int32_t i = 1; i < n; ++i)
+    if (!sameFolder(i - 1, i)) ++folders;
+  run.listsPlanned = batch_mode == 3 ? folders : n;
+  // The batch dialogs follow the run through the batch record; its results are this run's.
+  batch.ClearBatchFiles();
+  batch.Files_to_Process = n;
+  batch.Zip_Too = ZipToo;
+  const std::string mainZip = (ZipShortFilename.empty() ? FolderName(run.folder) : ZipShortFilename) + ".zip";
+  if (batch.OnBatchFileNameAndMaxN) batch.OnBatchFileNameAndMaxN(mainZip, std::string(Res(R::CVCreating)), n);
   int32_t listStart = 0, textsOfList = 0, readOfList = 0, totalRead = 0;
   std::string folderName;
   // The list open in the tree into the batch folder (a list of nothing read is not saved).
@@ -418,9 +507,18 @@ bool TWordlistMaker::MakeBatchWordlists(const std::vector<TChosenFileDetailsFull
       if (readOfList < textsOfList)
         Notes.push_back(U16(std::string(Res(R::CVStopped)) + ": " + std::to_string(readOfList) + " / " +
                             std::to_string(textsOfList)));
-      const std::string base = batch_mode == 3 ? FormatResource(R::CVTheseFiles, FolderName(last.folder))
-                                               : fs::path(last.short_name).stem().string();
-      if (!run.failed && !SavedBatchList(run, base)) run.failed = true;
+      // The extension given is replaced, so dots in the folder's name stay in the list's.
+      const std::string base =
+          batch_mode == 3 ? FormatResource(R::CVTheseFiles, FolderName(last.folder)) + ".txt" : last.short_name;
+      double date = 0;
+      if (batch.Preserve_FileDates) {
+        if (last.last_write > 0) {
+          date = DateTimeToJulianAddingConst(last.last_write);
+        } else if (const TResult<double> modified = JulianOfFileModified(last.FullFilename())) {
+          date = modified.Value();
+        }
+      }
+      if (!run.failed && !SavedBatchList(run, base, date)) run.failed = true;
     }
     ClearLists();
     fTree.reset();
@@ -454,15 +552,14 @@ bool TWordlistMaker::MakeBatchWordlists(const std::vector<TChosenFileDetailsFull
   TextsRead = totalRead;  // each list's run counted its own
   if (GetPanicState() != kRunOn) Stopped = true;
   // The lists saved before a stop are packed all the same.
-  if (ZipToo && !run.failed && !run.pending.empty()) {
-    const std::string zipName = batch_mode >= 2 ? folderName
-                                : ZipShortFilename.empty() ? FolderName(run.folder) : ZipShortFilename;
-    if (!ZippedBatchLists(run, zipName)) run.failed = true;
-  }
+  if (ZipToo && !run.failed && !run.pending.empty() &&
+      !ZippedBatchLists(run, batch_mode >= 2 ? folderName : mainZip))
+    run.failed = true;
   fTree.reset();
   Notes.clear();
   Notes.push_back(U16(FormatResource(R::CVBasedOnNmanyFiles, TextsRead)));
   Notes.push_back(U16(what));
+  Notes.insert(Notes.end(), run.notes.begin(), run.notes.end());
   if (run.failed) return false;
   if (GetPanicState() >= kStopNow) {
     LastError = FormatResource(R::CVProblemMakingX, what, ErrorFileName.empty() ? files.front().FullFilename() : ErrorFileName) +

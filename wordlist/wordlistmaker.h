@@ -1,7 +1,8 @@
 // Making a word list: the chosen texts are read one by one through the word-list buffer
 // processor into one counting tree, which at the end becomes the rows of the word list, with the
 // statistics of every text in the statistics list. Batch runs make one list per text or per
-// folder, save each into the batch folder and pack them into zip archives.
+// folder, save each into the batch folder and pack them into zip archives. List type 23 makes an
+// index of the texts into the document's index handler.
 #pragma once
 
 #include <array>
@@ -48,11 +49,19 @@ public:
   // be read go to OnBadFile and BadFiles and the run goes on.
   // Batch modes (only with a document): 1 one list per text, all packed into one archive; 2 one
   // list per text, packed into an archive per folder; 3 one list per folder, packed into an
-  // archive per folder. Lists go into BatchFolder under their text's (mode 3: folder's) name,
-  // made unique so that no list replaces another or an existing file; archives are named after
-  // the batch folder (mode 1) or the text's folder. After the run the document's lists are empty.
-  // A failed save or archive makes the answer false and skips every later save and archive,
-  // though the remaining texts are still read.
+  // archive per folder. Lists are saved through the document's BatchSaveToTempDir into the batch
+  // folder (in a mode 1 run of 512 lists or more, a subfolder per 512) under their text's (mode 3:
+  // folder's) name, made unique so that no list replaces another or an existing file; the
+  // batch record's results are this run's from its start. BatchZipFromTempDir packs them into
+  // archives named after the batch folder (mode 1) or the text's folder (a second folder of the
+  // same name: "_2" and so on); an older archive of that name is replaced only when the user
+  // agrees, and otherwise its lists stay in the batch folder (a note says so). After the run the
+  // document's word list and statistics are empty. A failed save or archive makes the answer
+  // false and skips every later save and archive, though the remaining texts are still read.
+  // List type 23 (batch mode 0, with a document whose fIndexHandler is ready): the texts go into
+  // the index through TIndexMaker, each read once, the statistics rows into the index's
+  // statistics list; the document becomes one of type 23 and its index word list holds every
+  // type of the index. The index is saved when the document is (SaveToFile).
   bool MakeWordlist(const std::vector<TChosenFileDetailsFullRec>& files, int32_t batch_mode, int32_t& converted,
                     int32_t list_type = kListWordList);
   // Starts a run over these files (the tree and its divisions); MakeWordlist does it itself.
@@ -79,9 +88,10 @@ public:
   bool Stopped = false;   // a stop cut the run short
   int32_t TextsRead = 0;
 
-  // Batch settings: the folder of the lists and archives (default: "wlbatch" in the private temp
-  // folder), whether the lists are packed into archives (and then removed), and the mode 1
-  // archive's name (default: the batch folder's name with ".zip").
+  // Batch settings: the folder of the lists and archives (default: the batch record's
+  // BatchRootFolder, else "batch" in the private temp folder), whether the lists are packed into
+  // archives (and then removed, unless the record's Delete_Results_After_Zipping is off), and the
+  // mode 1 archive's name without ".zip" (default: the batch folder's name).
   std::string BatchFolder;
   bool ZipToo = true;
   std::string ZipShortFilename;
@@ -99,8 +109,13 @@ public:
 private:
   struct TBatchRun;
   bool MakeBatchWordlists(const std::vector<TChosenFileDetailsFullRec>& files, int32_t batch_mode);
-  bool SavedBatchList(TBatchRun& run, const std::string& base);
+  // The list of the document saved as the run's next result, named after source (its extension
+  // replaced); date (a Julian day, 0 none) for the batch record's preserved dates.
+  bool SavedBatchList(TBatchRun& run, const std::string& source, double date);
   bool ZippedBatchLists(TBatchRun& run, const std::string& base);
+  // The archive name (without ".zip") for a suggestion, one the run has not used.
+  static std::string BatchZipBase(TBatchRun& run, const std::string& suggestion);
+  bool MakeIndexWordlist(const std::vector<TChosenFileDetailsFullRec>& files);
   void ClearLists();
   void LoadUserFilter();
   // The preparer of a run over these files when preparing ahead is safe (else none).

@@ -121,7 +121,9 @@ TEST_F(TWordlistBatchTest, BatchRecordFollowsTheRun) {
   EXPECT_EQ(BatchProcedures().mode, kBatchModeAllInOne);
   EXPECT_EQ(BatchProcedures().Files_to_Process, 3);
   EXPECT_EQ(BatchProcedures().files_saved, 3);
-  const std::vector<std::string> want = {"out.zip creating 3", "saved 1", "saved 2", "saved 3"};
+  // Results are numbered from 0; the zip step names its archive too.
+  const std::vector<std::string> want = {"out.zip creating 3", "saved 0", "saved 1", "saved 2",
+                                         "out.zip " + std::string(Res(R::CVZipping)) + " 3"};
   EXPECT_EQ(told, want);
   ResetBatchProcedures();
 }
@@ -153,10 +155,10 @@ TEST_F(TWordlistBatchTest, ModesTwoAndThreeArchiveEachFolderApartEvenWhenFolders
   const Case cases[] = {
       {2,
        {{"t.zip", {{"one.lst", {{u"CAT", 2}}}, {"two.lst", {{u"CAT", 1}, {u"DOG", 1}}}}},
-        {"t_2.zip", {{"one_2.lst", {{u"BIRD", 1}}}}}}},
+        {"t_2.zip", {{"one.lst", {{u"BIRD", 1}}}}}}},
       {3,
        {{"t.zip", {{these + ".lst", {{u"CAT", 3}, {u"DOG", 1}}}}},
-        {"t_2.zip", {{these + "_2.lst", {{u"BIRD", 1}}}}}}},
+        {"t_2.zip", {{these + ".lst", {{u"BIRD", 1}}}}}}},
   };
   for (const Case& c : cases) {
     auto m = Maker();
