@@ -17,6 +17,8 @@
 
 namespace corvane {
 
+class TIndexHandler;
+
 // Grid kinds of a word list's two views.
 inline constexpr int32_t kGridWordList = 6;            // alphabetical and every sorted order
 inline constexpr int32_t kGridWordListByFrequency = 7; // rows shown in the frequency order
@@ -170,6 +172,9 @@ public:
   // The base's check; when adjusting, each row's frequency grows by its joined frequency and
   // the joined rows are removed.
   void CheckLemmas(bool adjusting_frequencies_and_zapping) override;
+  // Every row with joined forms registers its word with its total frequency as a head word of
+  // the index, and each joined form as a variant of it; answers the head words the index holds.
+  int32_t CopyLemmasToIndex(TIndexHandler& index) const;
   std::vector<std::u16string> DetailsOfCurrentSettings() override;
   // One line per row with joined forms: "head -> form1,form2".
   std::vector<std::u16string> LemmaListFromThisList() override;

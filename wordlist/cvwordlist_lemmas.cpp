@@ -1,5 +1,6 @@
 // The word list: lemmas, merging another list, import from lines and joining clusters.
 #include <algorithm>
+#include <cstdlib>
 #include <unordered_map>
 
 #include "foundation/cvbaseholder.h"
@@ -11,6 +12,7 @@
 #include "platform/runtime/yield.h"
 #include "platform/settings/recordcalls.h"
 #include "wordlist/cvwordlist.h"
+#include "wordlist/index_handler.h"
 
 namespace corvane {
 namespace {
@@ -299,6 +301,21 @@ void TCVWordList::JoinClusters(bool smallToLarge) {
     else Join(p.b, p.d, false);
   }
   ShowThisPercent(0);
+}
+
+int32_t TCVWordList::CopyLemmasToIndex(TIndexHandler& index) const {
+  int32_t heads = 0;
+  for (int32_t row = 0; row < Count(); ++row) {
+    const TWordlistEntry* e = At(row);
+    if (e == nullptr || e->JoinList().empty()) continue;
+    const int32_t head = index.AddHeadWordToExtras(e->data.fWord, static_cast<int32_t>(CorrectFreq(row, true)));
+    if (head >= 0) ++heads;
+    for (const auto& j : e->JoinList()) {
+      const auto* form = dynamic_cast<const TWordlistEntry*>(j.get());
+      if (form != nullptr) index.AddVariantToExtras(form->data.fWord, std::abs(form->data.fFreq), head);
+    }
+  }
+  return heads;
 }
 
 }  // namespace corvane

@@ -244,6 +244,9 @@ bool T_WholeWordlistHolder::SavedIndex(const std::string& fname) {
                   " was opened to be read and is saved only under its own name.");
   const std::string before = index.fFilename;
   index.SetFileNameOfIndex(base);
+  // The index's words in order, then the lemmas of its word list.
+  index.SetupSortedWords();
+  if (fIndexWords) fIndexWords->CopyLemmasToIndex(index);
   TGridHeaderList headings = fIndexWords ? fIndexWords->GridHeadings() : TGridHeaderList(kListIndex);
   if (!index.Save(fNotes, headings)) {
     const std::string why = index.LastError();

@@ -313,6 +313,21 @@ TEST_F(IndexTest, ContextsOfWordsAndPhrases) {
   EXPECT_EQ(h->AddVariantToExtras(u"ZEBRA", 1, 1), -1);
 }
 
+// Only the heads that the index holds count; rows without joined forms are no lemmas.
+TEST_F(IndexTest, TheWordListsLemmasGoToTheIndexByTheirHeadWords) {
+  TCVStatsList stats = NewStats();
+  auto h = Made(TwoTexts(), stats);
+  auto list = NewList(kListIndex);
+  for (const auto& [w, f] : std::vector<std::pair<std::u16string, int32_t>>{
+           {u"CAT", 3}, {u"DOG", 1}, {u"THE", 2}, {u"ZEBRA", 2}, {u"ZEBRAS", 1}})
+    list->AddWord(w, f, 1);
+  EXPECT_EQ(list->CopyLemmasToIndex(*h), 0);
+  ASSERT_TRUE(list->Join(0, 1, false));  // DOG under CAT
+  ASSERT_TRUE(list->Join(3, 4, false));  // ZEBRAS under ZEBRA, which the index lacks
+  list->Zap();
+  EXPECT_EQ(list->CopyLemmasToIndex(*h), 1);
+}
+
 TEST_F(IndexTest, AddingTextsContinuesTheNumberingAndChainsAndKeepsTheStatistics) {
   // Opening an existing index to create one adds to it: its statistics stay.
   for (const int32_t mode : {kIndexAddTexts, kIndexCreate}) {
