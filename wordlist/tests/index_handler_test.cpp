@@ -21,7 +21,7 @@ namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
-using wordlist_tests::WordListTest;
+using wordlist_tests::WordListFolderTest;
 
 constexpr uint32_t P = kTokenPunctuationFollows, S = kTokenEndsSentence, U = kTokenEndsUnit, T = kTokenEndsText;
 
@@ -88,28 +88,8 @@ struct TOpsGuard {
   ~TOpsGuard() { SetFileOps(old); }
 };
 
-class IndexTest : public WordListTest {
+class IndexTest : public WordListFolderTest {
 protected:
-  void SetUp() override {
-    WordListTest::SetUp();
-    fDir = fs::temp_directory_path() / ("index_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(fDir);
-    fs::create_directories(fDir);
-  }
-  void TearDown() override {
-    fs::remove_all(fDir);
-    WordListTest::TearDown();
-  }
-
-  TChosenFileDetailsFullRec Write(const std::string& name, const std::string& bytes) {
-    Spit(fDir / name, bytes);
-    TChosenFileDetailsFullRec r;
-    r.folder = fDir.string();
-    r.short_name = name;
-    r.size = static_cast<int64_t>(bytes.size());
-    return r;
-  }
   std::string Name(const std::string& base = "idx") const { return (fDir / base).string(); }
 
   // Makes (or adds to) the index of that name from the texts and saves it.
@@ -159,7 +139,6 @@ protected:
   }
   TCVStatsList NewStats() { return TCVStatsList(nullptr, CurrentSignature(kToolWordList)); }
 
-  fs::path fDir;
   TWordlist_settings_rec fWordlistSettings = DefaultWordlistSettings();
   TRecordingMessageSink fSink;
   TScopedMessageSink fSinkGuard{&fSink};

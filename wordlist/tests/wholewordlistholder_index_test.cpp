@@ -21,7 +21,7 @@ namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
-using wordlist_tests::WordListTest;
+using wordlist_tests::WordListFolderTest;
 // word -> (frequency, texts)
 using Types = std::map<std::u16string, std::pair<int32_t, int32_t>>;
 
@@ -37,27 +37,8 @@ TMutualInfo_recFeb2016 Pair(std::u16string w1, std::u16string w2, int32_t joint)
   return r;
 }
 
-class TIndexDocumentTest : public WordListTest {
+class TIndexDocumentTest : public WordListFolderTest {
 protected:
-  void SetUp() override {
-    WordListTest::SetUp();
-    fDir = fs::temp_directory_path() / ("wlindexdoc_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(fDir);
-    fs::create_directories(fDir);
-  }
-  void TearDown() override {
-    fs::remove_all(fDir);
-    WordListTest::TearDown();
-  }
-  TChosenFileDetailsFullRec Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(fDir / name, std::ios::binary) << bytes;
-    TChosenFileDetailsFullRec r;
-    r.folder = fDir.string();
-    r.short_name = name;
-    r.size = static_cast<int64_t>(fs::file_size(fDir / name));
-    return r;
-  }
   std::string Path(const std::string& name) const { return (fDir / name).string(); }
   static Types TypesOf(const TCVWordList& list) {
     Types t;
@@ -76,8 +57,6 @@ protected:
     ASSERT_TRUE(maker.MakeWordlist({one, two}, 0, converted, kListIndex)) << maker.LastError;
     ASSERT_TRUE(doc.SaveToFile(Path("idx.lst"), 0, 0, 0)) << doc.LastError();
   }
-
-  fs::path fDir;
 };
 
 TEST_F(TIndexDocumentTest, IndexRunFillsTheIndexItsWordListAndTheStatistics) {

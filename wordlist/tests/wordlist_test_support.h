@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "foundation/chosen_file_rec.h"
 #include "foundation/cvbaseholder.h"
 #include "foundation/statslist.h"
 #include "platform/lemmatiser/lemmatiser.h"
@@ -117,6 +122,45 @@ protected:
   }
 
   TTestDocument fDoc;
+};
+
+// A word-list test with a fresh folder of its own under the system's temporary folder, named
+// after the test and removed after it, and texts written into it.
+class WordListFolderTest : public WordListTest {
+protected:
+  void SetUp() override {
+    WordListTest::SetUp();
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    fDir = std::filesystem::temp_directory_path() /
+           (std::string(info->test_suite_name()) + "_" + std::to_string(::getpid()) + "_" + info->name());
+    std::filesystem::remove_all(fDir);
+    std::filesystem::create_directories(fDir);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(fDir, ec);
+    WordListTest::TearDown();
+  }
+  // The record of a file of the folder (a name with "/" lies in a subfolder); size 0 when missing.
+  TChosenFileDetailsFullRec File(const std::string& name) const {
+    const std::filesystem::path p = fDir / name;
+    TChosenFileDetailsFullRec r;
+    r.folder = p.parent_path().string();
+    r.short_name = p.filename().string();
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(p, ec);
+    r.size = ec ? 0 : static_cast<int64_t>(size);
+    return r;
+  }
+  // Writes the bytes into the file, its subfolders made, and answers its record.
+  TChosenFileDetailsFullRec Write(const std::string& name, const std::string& bytes) {
+    const std::filesystem::path p = fDir / name;
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+    return File(name);
+  }
+
+  std::filesystem::path fDir;
 };
 
 }  // namespace corvane::wordlist_tests

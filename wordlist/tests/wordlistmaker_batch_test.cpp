@@ -18,31 +18,14 @@ namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
-using wordlist_tests::WordListTest;
+using wordlist_tests::WordListFolderTest;
 using Rows = std::map<std::u16string, int32_t>;
 
-class TWordlistBatchTest : public WordListTest {
+class TWordlistBatchTest : public WordListFolderTest {
 protected:
   void SetUp() override {
-    WordListTest::SetUp();
-    fDir = fs::temp_directory_path() / ("wlbatch_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(fDir);
+    WordListFolderTest::SetUp();
     fs::create_directories(fDir / "out");
-  }
-  void TearDown() override {
-    fs::remove_all(fDir);
-    WordListTest::TearDown();
-  }
-  TChosenFileDetailsFullRec Write(const std::string& name, const std::string& bytes) {
-    const fs::path p = fDir / name;
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << bytes;
-    TChosenFileDetailsFullRec r;
-    r.folder = p.parent_path().string();
-    r.short_name = p.filename().string();
-    r.size = static_cast<int64_t>(fs::file_size(p));
-    return r;
   }
   static Rows RowsOf(const TCVWordList& list) {
     Rows m;
@@ -78,7 +61,6 @@ protected:
     return m;
   }
 
-  fs::path fDir;
   T_WholeWordlistHolder fDoc{kListWordList};
 };
 

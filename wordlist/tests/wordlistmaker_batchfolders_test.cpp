@@ -18,39 +18,25 @@ namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
-using wordlist_tests::WordListTest;
+using wordlist_tests::WordListFolderTest;
 
 std::string Slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class TWordlistBatchFoldersTest : public WordListTest {
+class TWordlistBatchFoldersTest : public WordListFolderTest {
 protected:
   void SetUp() override {
-    WordListTest::SetUp();
+    WordListFolderTest::SetUp();
     ResetBatchProcedures();
     fOldSink = SetMessageSink(&fSink);
-    fDir = fs::temp_directory_path() / ("wlbatchdirs_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(fDir);
     fs::create_directories(fDir / "out");
   }
   void TearDown() override {
-    fs::remove_all(fDir);
     SetMessageSink(fOldSink);
     ResetBatchProcedures();
-    WordListTest::TearDown();
-  }
-  TChosenFileDetailsFullRec Write(const std::string& name, const std::string& bytes) {
-    const fs::path p = fDir / name;
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << bytes;
-    TChosenFileDetailsFullRec r;
-    r.folder = p.parent_path().string();
-    r.short_name = p.filename().string();
-    r.size = static_cast<int64_t>(fs::file_size(p));
-    return r;
+    WordListFolderTest::TearDown();
   }
   std::vector<TChosenFileDetailsFullRec> ManyTexts(int32_t n) {
     std::vector<TChosenFileDetailsFullRec> files;
@@ -72,7 +58,6 @@ protected:
     return m;
   }
 
-  fs::path fDir;
   T_WholeWordlistHolder fDoc{kListWordList};
   TRecordingMessageSink fSink;
   TMessageSink* fOldSink = nullptr;

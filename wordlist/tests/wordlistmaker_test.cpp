@@ -13,33 +13,10 @@ namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
-using wordlist_tests::WordListTest;
+using wordlist_tests::WordListFolderTest;
 
-class TWordlistMakerTest : public WordListTest {
+class TWordlistMakerTest : public WordListFolderTest {
 protected:
-  void SetUp() override {
-    WordListTest::SetUp();
-    fDir = fs::temp_directory_path() / ("wlmaker_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(fDir);
-    fs::create_directories(fDir);
-  }
-  void TearDown() override {
-    fs::remove_all(fDir);
-    WordListTest::TearDown();
-  }
-  TChosenFileDetailsFullRec Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(fDir / name, std::ios::binary) << bytes;
-    return File(name);
-  }
-  TChosenFileDetailsFullRec File(const std::string& name) {
-    TChosenFileDetailsFullRec r;
-    r.folder = fDir.string();
-    r.short_name = name;
-    std::error_code ec;
-    r.size = fs::exists(fDir / name) ? static_cast<int64_t>(fs::file_size(fDir / name, ec)) : 0;
-    return r;
-  }
   std::map<std::u16string, int32_t> Rows() {
     std::map<std::u16string, int32_t> m;
     for (int32_t i = 0; i < fList->Count(); ++i) m[fList->At(i)->data.fWord] = fList->At(i)->data.fFreq;
@@ -49,7 +26,6 @@ protected:
     return std::make_unique<TWordlistMaker>(*fList, fDoc.fStats, nullptr, GetTextSettings(), DefaultWordlistSettings());
   }
 
-  fs::path fDir;
   std::unique_ptr<TCVWordList> fList = NewList();
 };
 

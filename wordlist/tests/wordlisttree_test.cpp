@@ -78,6 +78,37 @@ protected:
     t.Processed_Buffer(b.text.data(), b.kinds.data(), b.text.size(), 0, utf16);
     t.FinishText(bytes);
   }
+  // The texts counted in the hash and in the literal tree under fS: the same statistics, and the
+  // same rows in the same order. Answers the types counted.
+  int32_t ExpectHashCountsAsLiteral(const std::vector<TBuf>& texts, const std::vector<int64_t>& divisions,
+                                    bool caseSensitive) {
+    auto hashList = NewList();
+    auto literalList = NewList();
+    TWordlistTree hashTree(hashList.get(), nullptr, fS, divisions, false);
+    TWordlistTree literalTree(literalList.get(), nullptr, fS, divisions, true);
+    for (size_t k = 0; k < texts.size(); ++k) {
+      Text(hashTree, static_cast<int32_t>(k) + 1, texts[k], caseSensitive);
+      Text(literalTree, static_cast<int32_t>(k) + 1, texts[k], caseSensitive);
+    }
+    EXPECT_EQ(hashTree.TypeCount(), literalTree.TypeCount());
+    EXPECT_EQ(hashTree.CompletedOverallStats(), literalTree.CompletedOverallStats());
+    hashTree.FillWordList();
+    literalTree.FillWordList();
+    EXPECT_EQ(hashList->Count(), literalList->Count());
+    for (int32_t i = 0; i < std::min(hashList->Count(), literalList->Count()); ++i) {
+      const auto& a = hashList->At(i)->data;
+      const auto& b = literalList->At(i)->data;
+      if (a.fWord != b.fWord || a.fPrefix != b.fPrefix || a.fFreq != b.fFreq || a.fNTexts != b.fNTexts ||
+          a.fDispersion != b.fDispersion) {
+        ADD_FAILURE() << "row " << i << ": " << U8(a.fPrefix + a.fWord) << " " << a.fFreq << " " << a.fNTexts << " "
+                      << a.fDispersion << " against " << U8(b.fPrefix + b.fWord) << " " << b.fFreq << " " << b.fNTexts
+                      << " " << b.fDispersion;
+        break;
+      }
+    }
+    EXPECT_TRUE(literalTree.StructureIsSound());
+    return hashTree.TypeCount();
+  }
   std::map<std::u16string, int32_t> Freqs(TWordlistTree& t) {
     std::map<std::u16string, int32_t> m;
     for (const auto* n : t.WordsInOrder()) m[n->prefixo_or_tag + u"|" + n->w] += n->f;
@@ -424,30 +455,8 @@ TEST_F(TWordlistTreeTest, HashCountingGivesTheRowsOfTheLiteralTree) {
       }
       texts.push_back(std::move(b));
     }
-    std::vector<int64_t> divisions = {300, 900, 2000, 100000};
-    auto hashList = NewList();
-    auto literalList = NewList();
-    TWordlistTree hashTree(hashList.get(), nullptr, fS, divisions, false);
-    TWordlistTree literalTree(literalList.get(), nullptr, fS, divisions, true);
-    for (int k = 0; k < 3; ++k) {
-      Text(hashTree, k + 1, texts[static_cast<size_t>(k)], caseSensitive);
-      Text(literalTree, k + 1, texts[static_cast<size_t>(k)], caseSensitive);
-    }
-    EXPECT_EQ(hashTree.TypeCount(), literalTree.TypeCount());
-    EXPECT_EQ(hashTree.CompletedOverallStats(), literalTree.CompletedOverallStats()) << round;
-    hashTree.FillWordList();
-    literalTree.FillWordList();
-    ASSERT_EQ(hashList->Count(), literalList->Count()) << round;
-    for (int32_t i = 0; i < hashList->Count(); ++i) {
-      const auto& a = hashList->At(i)->data;
-      const auto& b = literalList->At(i)->data;
-      EXPECT_EQ(a.fWord, b.fWord);
-      EXPECT_EQ(a.fPrefix, b.fPrefix);
-      EXPECT_EQ(a.fFreq, b.fFreq);
-      EXPECT_EQ(a.fNTexts, b.fNTexts);
-      EXPECT_EQ(a.fDispersion, b.fDispersion);
-    }
-    EXPECT_TRUE(literalTree.StructureIsSound());
+    SCOPED_TRACE(round);
+    ExpectHashCountsAsLiteral(texts, {300, 900, 2000, 100000}, caseSensitive);
   }
 }
 
@@ -473,28 +482,8 @@ TEST_F(TWordlistTreeTest, ManyWordsGiveTheRowsOfTheLiteralTreeWhenTheirEndIsShar
         if (rng() % 4 == 0) w[0] = static_cast<char16_t>(std::towupper(static_cast<wint_t>(w[0])));
         Append(b, w + u" ");
       }
-    const std::vector<int64_t> divisions = {20000, 200000, 400000, 800000};
-    auto hashList = NewList();
-    auto literalList = NewList();
-    TWordlistTree hashTree(hashList.get(), nullptr, fS, divisions, false);
-    TWordlistTree literalTree(literalList.get(), nullptr, fS, divisions, true);
-    for (int k = 0; k < 3; ++k) {
-      Text(hashTree, k + 1, texts[static_cast<size_t>(k)], caseSensitive);
-      Text(literalTree, k + 1, texts[static_cast<size_t>(k)], caseSensitive);
-    }
-    ASSERT_GT(hashTree.TypeCount(), 16384);
-    EXPECT_EQ(hashTree.TypeCount(), literalTree.TypeCount());
-    hashTree.FillWordList();
-    literalTree.FillWordList();
-    ASSERT_EQ(hashList->Count(), literalList->Count()) << caseSensitive;
-    for (int32_t i = 0; i < hashList->Count(); ++i) {
-      const auto& a = hashList->At(i)->data;
-      const auto& b = literalList->At(i)->data;
-      ASSERT_EQ(a.fWord, b.fWord) << i;
-      ASSERT_EQ(a.fFreq, b.fFreq) << i;
-      ASSERT_EQ(a.fNTexts, b.fNTexts) << i;
-      ASSERT_EQ(a.fDispersion, b.fDispersion) << i;
-    }
+    SCOPED_TRACE(caseSensitive);
+    EXPECT_GT(ExpectHashCountsAsLiteral(texts, {20000, 200000, 400000, 800000}, caseSensitive), 16384);
   }
 }
 
