@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <exception>
 #include <iterator>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -18,7 +20,8 @@ inline size_t ParallelThreads() {
 }
 
 // work(begin, end) over [0, n) cut into consecutive ranges of at least `least` items, one per
-// thread (the first on the calling thread); returns when all are done.
+// thread (the first on the calling thread, and any that no thread could be started for); returns
+// when all are done. An exception of a range is thrown again once every range has ended.
 template <class F>
 void ForRanges(size_t n, size_t least, F&& work) {
   const size_t threads = std::min(ParallelThreads(), least == 0 ? n : n / least);
@@ -26,12 +29,29 @@ void ForRanges(size_t n, size_t least, F&& work) {
     if (n > 0) work(size_t{0}, n);
     return;
   }
+  std::vector<std::exception_ptr> failed(threads);
+  const auto bound = [&](size_t t) { return n * t / threads; };
+  const auto range = [&](size_t t) {
+    try {
+      work(bound(t), bound(t + 1));
+    } catch (...) {
+      failed[t] = std::current_exception();
+    }
+  };
   std::vector<std::thread> others;
   others.reserve(threads - 1);
-  const auto bound = [&](size_t t) { return n * t / threads; };
-  for (size_t t = 1; t < threads; ++t) others.emplace_back([&work, b = bound(t), e = bound(t + 1)] { work(b, e); });
-  work(bound(0), bound(1));
+  std::vector<size_t> here{0};
+  for (size_t t = 1; t < threads; ++t) {
+    try {
+      others.emplace_back(range, t);
+    } catch (const std::system_error&) {
+      here.push_back(t);
+    }
+  }
+  for (size_t t : here) range(t);
   for (std::thread& t : others) t.join();
+  for (const std::exception_ptr& e : failed)
+    if (e) std::rethrow_exception(e);
 }
 
 // Sorts [first, last) by less as std::sort would, in ranges of at least `least` items sorted

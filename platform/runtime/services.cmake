@@ -22,6 +22,7 @@ corvane_add_test(platform_services
     tests/juliandates_test.cpp
     tests/logging_test.cpp
     tests/messages_test.cpp
+    tests/parallel_test.cpp
     tests/perusedir_test.cpp
     tests/resources_test.cpp
     tests/strutils_test.cpp
