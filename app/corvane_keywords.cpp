@@ -23,6 +23,7 @@
 #include "platform/runtime/identity.h"
 #include "platform/runtime/messages.h"
 #include "platform/runtime/ustring.h"
+#include "toolwindow/batchprocesssetup.h"
 #include "toolwindow/keywords_mainapr2012.h"
 #include "toolwindow/multi_tool_base.h"
 #include "toolwindow/startwizardk.h"
@@ -109,6 +110,10 @@ int main(int argc, char** argv) {
     TFormStartWizardK wizard(&form);
     wizard.OnStartComputing = [&form](const TWizardStartRequest& request) { form.WMStartComputing(request); };
     form.ShowStartWizard = [&wizard] { wizard.exec(); };
+    TFormBatchProcessSetup batchSetup(&form);
+    form.RunBatchSetupDialog = [&batchSetup] { return RunBatchSetupDialog(batchSetup); };
+    // Shown, the window waits for the controller it started.
+    form.WaitForControllerOnShow = !quitAfterStart;
 
     std::unique_ptr<QSocketNotifier> notifier;
     if (ownWindow && OwnWindowFd() >= 0) {

@@ -42,6 +42,7 @@
 #include "toolwindow/multitoolbase_grid.h"
 #include "toolwindow/tooldatamodule.h"
 #include "toolwindow/toolpages.h"
+#include "toolwindow/sourcetextrichedit.h"
 
 namespace corvane {
 
@@ -110,7 +111,7 @@ TFormKeyWords::TFormKeyWords(TDataModuleCorvane& dataModule, QWidget* parent) : 
   {
     auto* page = new QWidget;
     auto* pageLayout = new QVBoxLayout(page);
-    fSourceText = new QTextEdit(page);
+    fSourceText = new TSourceTextRichEdit(page);
     fSourceText->setReadOnly(true);
     fSourceText->setProperty(kWindowTagProperty, kSourceTextTag);
     pageLayout->addWidget(fSourceText);
@@ -155,6 +156,7 @@ TFormKeyWords::TFormKeyWords(TDataModuleCorvane& dataModule, QWidget* parent) : 
 
   CurrentFile().ListType = kListNone;
   SetWindowCaption(this, "", false);
+  WireKeyWordsGridEvents();
   InstallStartupIdleHandler();
   RefreshAfterDataChange();
 }
@@ -180,7 +182,7 @@ std::unique_ptr<T_WholeKeywordsHolder> TFormKeyWords::MakeKeyWordsDocument(int32
   }
   return std::make_unique<T_WholeKeywordsHolder>(TGetCentreOfMainFormEvent{}, entries, dud, listType,
                                                  Global_stopLemmaMatchLoaded[2], Global_stopLemmaMatchLoaded[0],
-                                                 nullptr, nullptr);
+                                                 TagHandler(), TagsToTranslate());
 }
 
 std::unique_ptr<TCorvaneholder> TFormKeyWords::CreateDataHolderForKind(int32_t kind) {
@@ -321,6 +323,7 @@ void TFormKeyWords::DDblClickCell(TCV_Grid& grid, int gridColumn, int32_t row) {
       break;
     }
     default:
+      DblClickOtherCell(grid, column, row, listRow);
       break;
   }
   ProgressClass().Hide();
@@ -376,8 +379,16 @@ void TFormKeyWords::AttachListsToGrids() {
         case 11: list = &doc->KWPlots(); break;
         case 18: list = &doc->KWLinks(); break;
         case 24: list = &doc->ClusterList(); break;
+        case 15: list = doc->MainFile.ListType() == kListKWDatabase ? &doc->KWDBList().ShowingAssociatesList() : nullptr; break;
         case kListKWDatabase: list = doc->MainFile.ListType() == kListKWDatabase ? &doc->KWDBList() : nullptr; break;
-        case 17: list = doc->CVBaseFilenames(); break;
+        case 17:
+          // The document's file names: the database's texts on its pages, else the key words'.
+          if (Pager()->isTabVisible(kPageKWDB) && doc->MainFile.ListType() == kListKWDatabase && doc->KWDBList().Stats())
+            doc->fCVBaseFilenames = doc->KWDBList().Stats();
+          else
+            doc->fCVBaseFilenames = &doc->KWs().KWStats();
+          list = doc->CVBaseFilenames();
+          break;
         default: break;
       }
     }
@@ -434,6 +445,8 @@ bool TFormKeyWords::ReadDataFile(TCorvaneholder& holder) {
 }
 
 uint16_t TFormKeyWords::OpenDataFile() {
+  if (CurrentFile().ListType != kListKWDatabase && CurrentFile().EntryCount > 0 && IsAZipFile(CurrentFile().FileName))
+    return OpenBatchArchive();
   const uint16_t result = TMainToolsForm::OpenDataFile();
   if (result & 0xFF) {
     SetWindowCaption(this, fData->OpenedFilename, false);
@@ -469,6 +482,7 @@ void TFormKeyWords::WMStartComputing(const TWizardStartRequest& request) {
   if (!keyWords && !database) return;
   terminating_app = false;
   if (!CanCloseData()) return;
+  ApplyTagTranslations();
   if (keyWords)
     ComputeKeyWordsCommand(request.WParam, request.Files, request.ReferenceCorpus);
   else
@@ -478,14 +492,17 @@ void TFormKeyWords::WMStartComputing(const TWizardStartRequest& request) {
 void TFormKeyWords::ComputeKeyWordsCommand(int32_t mode, const std::vector<std::string>& files,
                                            const std::string& reference) {
   CloseData(true);
+  SetTagHandlerLanguage(static_cast<uint32_t>(GetTextSettings().Get(TTextsett_rec32::LCID)));
   const bool batch = mode == 1 || mode == 2;
   if (batch && (!RunBatchSetupDialog || !RunBatchSetupDialog())) {
     RefreshAfterDataChange();
     return;
   }
+  LoadStopListWhenWanted();
   fData = MakeKeyWordsDocument(kListKeyWords, true);
   T_WholeKeywordsHolder& doc = *KeyWordsData();
   doc.ResultsToExcelFilename.clear();
+  if (batch) OfferResultsToExcel(doc);
   const bool warn = mode == 0 && !GetKeywordsSettings().Get(K::texts_not_tokens);
   const TBatchProceduresRec& batchRec = BatchProcedures();
   const TCVComputeResultRec r = doc.ComputeKWs(files, reference, batch ? batchRec.ZipShortFilename : std::string(),
@@ -497,6 +514,7 @@ void TFormKeyWords::ComputeKeyWordsCommand(int32_t mode, const std::vector<std::
         CurrentFile().FileName = doc.last_batch_zip_Fullname;
         CurrentFile().ListType = kListKeyWords;
         CurrentFile().EntryCount = static_cast<int32_t>(files.size());
+        ShowResultsWorkbook(doc.ResultsToExcelFilename);
         // The batch's lists live in the zip now.
         CloseData(false);
         if (OpenDataFile() & 0xFF) ToolWindowList().AddLastAction(kActionBatchOpened);
@@ -520,6 +538,7 @@ void TFormKeyWords::ComputeKeyWordsCommand(int32_t mode, const std::vector<std::
       fData->CheckMenuItemsAfterLoadFromFile();
       SetupFileDialogsForKind(kListKeyWords);
       ToolWindowList().AddLastAction(kActionComputed);
+      AskTagsAsPrefix(KeyWordsData()->KWs());
     }
   } else {
     CloseData(true);
@@ -531,12 +550,10 @@ void TFormKeyWords::ComputeKeyWordsCommand(int32_t mode, const std::vector<std::
 }
 
 void TFormKeyWords::ComputeKWDatabaseCommand(int32_t mode, const std::vector<std::string>& files) {
-  if (mode != 1) {
-    // One database per zip needs the folder chooser, which this window does not have yet.
-    Corvane_error_dlgs_1::NotImplemented(this);
-    return;
-  }
+  if (mode == 2) ComputeKWDatabasePerZip(files);
+  if (mode != 1) return;
   CloseData(true);
+  LoadStopListWhenWanted();
   fData = MakeKeyWordsDocument(kListKWDatabase, true);
   T_WholeKeywordsHolder& doc = *KeyWordsData();
   if (doc.ComputeKWDatabase(files)) {
@@ -581,8 +598,10 @@ bool TFormKeyWords::MenuItemClick(int32_t command, QObject* sender) {
     Pager()->setCurrentIndex(kPageKWs);
   } else {
     if (command < 0) return true;
+    if (MenuItemClickEvents(command, sender)) return true;
     if (TMainToolsForm::MenuItemClick(command, sender)) return true;
   }
+  if (MoreWindowCommand(command)) return true;
   switch (command) {
     case kTagNew:
       if (fData)

@@ -25,6 +25,16 @@ namespace corvane {
 
 class T_WholeKeywordsHolder;
 class TCV_Grid;
+class TFormBreakdown;
+class TFormExtraDetails;
+class TFormTestWhether;
+class TFormWordCloud;
+class TSourceTextRichEdit;
+struct TGrid_data_rec;
+class TFormBatchChoose;
+class TStream;
+struct T2_BooleanRec;
+struct TCheckSignature;
 
 class TFormKeyWords : public TMainToolsForm {
   Q_OBJECT
@@ -129,6 +139,98 @@ public:
   // linked-words column lists the row's linked key words and their frequencies in the viewer.
   void DDblClickCell(TCV_Grid& grid, int gridColumn, int32_t row);
 
+  // ---- grid events
+  // Cell tweaks the grids call for every cell: the true column, the data row (negative for the
+  // heading row) and the cell as its list filled it. Negative key words show in the negative
+  // colour and the numbers of a row with joined forms in the marked colour; the plot's overall
+  // row shows no numbers in columns 2 to 4 and its keyness heading follows the BIC label; a
+  // file that is not found shows in the marked colour.
+  static constexpr int32_t kNegativeDisplayColour = 0xC00000;
+  static constexpr int32_t kMarkedDisplayColour = 0x0000C0;
+  static constexpr const char16_t* kNotApplicableText = u"n/a";
+  void CVGridTweak_KWs(int32_t column, int32_t row, TGrid_data_rec& cell);
+  void CVGridTweak_Plot(int32_t column, int32_t row, TGrid_data_rec& cell);
+  void CVGridTweak_Filenames(int32_t column, int32_t row, TGrid_data_rec& cell);
+  // The key-word grid's headings in texts mode: counts of texts in place of tokens.
+  void AdjustColumnHeading(TCV_Grid& grid, int32_t column, std::u16string& heading);
+
+  // Plots, then links; limits reached are reported after the refresh.
+  void PPlot(TCV_Grid& grid);
+  // Links (or clusters) of a list made from one text; a links or clusters grid is refreshed,
+  // from any other grid that page is shown. False when refused or nothing was computed.
+  bool ComputeLinksOrClusters(TCV_Grid& grid, bool links);
+  void CComputeLinks(TCV_Grid& grid) { ComputeLinksOrClusters(grid, true); }
+  void CClusters(TCV_Grid& grid) { ComputeLinksOrClusters(grid, false); }
+  // The database's associates computed again once the user agrees.
+  void AAssociates(TCV_Grid& grid);
+  // The details window lists the texts that hold the selected rows' words.
+  void FFindFiles(TCV_Grid& grid);
+  // The breakdown window on the key-word grid's current column.
+  void SSummaryStats(TCV_Grid& grid);
+  void SShowOrHideToolbar(bool show);
+  bool IIsToolbarShowing() const;
+  // The clipboard-format chooser made for a key-word grid.
+  void GGetSaveToClipboardChoices(TCV_Grid& grid);
+  // The plot list steps from the hits of the selected data row.
+  void CVGridKWPLotSelectCell(int32_t row);
+
+  // Where a file of the file-names grid is opened; by default the desktop's handler of a local
+  // file URL (never a shell).
+  std::function<void(const std::string& path)> OpenFileInBrowserOrEditor;
+  // Where the texts to search come from (the tool's chosen texts); none asks to use the list's.
+  std::function<std::vector<std::string>()> ChosenTexts;
+
+  // ---- source text
+  // How many of the first key words are highlighted beside the selected rows' words: none from
+  // 400000 running words on, else (100 - running x 100 div 400000) div 12 + 1, at most count.
+  static int32_t KeyWordsHighlightedCount(int32_t runningWords, int32_t count);
+  // The words ShowSourceTextWithKeyWords highlights: the selected rows' key words, then the
+  // first key words, each once.
+  std::vector<std::u16string> WordsToHighlight(TCV_Grid* grid) const;
+  // The source text with its key words highlighted under three header lines; a list of several
+  // texts lists them in the details window when forced. Answers whether a text was shown.
+  bool ShowSourceTextWithKeyWords(TCV_Grid* grid, bool force);
+  // The source text of the grid's row, on the source-text page.
+  bool ShowSourceTextOfRow(TCV_Grid& grid);
+  TSourceTextRichEdit* SourceTextViewer() const;
+  // The windows these events open, made on first use as windows of their own owned by this one.
+  TFormExtraDetails* ExtraDetails() const { return fExtraDetails; }
+  TFormBreakdown* Breakdown() const { return fBreakdown; }
+  TFormTestWhether* ConditionWindow() const { return fConditions; }
+  TFormWordCloud* WordCloud() const { return fWordCloud; }
+
+  // ---- status bar
+  static constexpr int32_t kPanelPreviousHit = 6;
+  static constexpr int32_t kPanelNextHit = 7;
+  // After the base: panels 6 and 7 step to the previous or next hit of the plots, or of the
+  // source text's key words on that page.
+  void StatusBarPanelClick(int32_t panel) override;
+  // The plot list's next (+1) or previous (-1) hit made current with its context in the status
+  // bar; false when there is none that way.
+  bool StepPlotHit(int32_t direction);
+  // The hit nearest a pixel of the plot cell of a data row into the status bar.
+  bool PlotPositionInfo(int32_t row, int32_t pixel, int32_t cellWidth);
+  // A double click while the source text is being highlighted asks whether to stop it.
+  void StatusBarDblClick();
+
+  // ---- menu commands of the grid events; true when taken.
+  bool MenuItemClickEvents(int32_t command, QObject* sender);
+
+private:
+  // The tweaks, heading, selection and command handlers handed to the grids.
+  void WireKeyWordsGridEvents();
+  void DblClickOtherCell(TCV_Grid& grid, int32_t column, int32_t row, int32_t listRow);
+  void ShowConditionWindow(TCV_Grid& grid, int32_t actionTag, int32_t helpContext);
+  void ShowWordCloudOfGrid(TCV_Grid& grid);
+  TFormExtraDetails* fExtraDetails = nullptr;
+  TFormBreakdown* fBreakdown = nullptr;
+  TFormTestWhether* fConditions = nullptr;
+  TFormWordCloud* fWordCloud = nullptr;
+  bool fSourceTextLoading = false;
+  bool fInMouseMove = false;
+  int32_t fSourceTextPercent = 0;
+  // ---- end of grid events
+
 signals:
   // After a plot or link computation that showing a page started.
   void plotsComputed(bool ok);
@@ -155,6 +257,41 @@ private:
   QWidget* fToolPanel = nullptr;
   QLabel* fToolLabel = nullptr;
   QLabel* fVersionLabel = nullptr;
+
+  // ---- more window commands
+public:
+  // The dispatcher's commands after the shared ones: the display commands first (which go on),
+  // then 43 the follow-up words of the shown associates and 175 the database exported as text,
+  // both taken, and doing nothing without a key-word database. True when taken.
+  bool MoreWindowCommand(int32_t command);
+  // The shown word's strong associates and their follow-up words written into a new temp file
+  // (".txt") and shown; answers its name, or "" when nothing was written.
+  std::string ExportAssociateFollowupWords();
+  // The database as text into a chosen file (an existing one only when overwriting is agreed);
+  // true when written.
+  bool ExportDatabaseAsText();
+  // One database per chosen zip (mode 2): a folder is chosen, then each zip's database is
+  // computed and saved there as "<zip name>.kdb"; other files are passed over. Answers the
+  // databases saved.
+  std::vector<std::string> ComputeKWDatabasePerZip(const std::vector<std::string>& files);
+  // Before a batch: when the user wants the results in a spreadsheet too, the workbook chosen
+  // becomes the document's ResultsToExcelFilename and is started; false when none was chosen.
+  bool OfferResultsToExcel(T_WholeKeywordsHolder& doc);
+  // After a batch: the workbook shown when it was written, unless the run is silent.
+  void ShowResultsWorkbook(const std::string& workbook);
+  // The stop list loaded before a computation when the settings want one and none is loaded.
+  void LoadStopListWhenWanted();
+  // The batch chooser, made on first use; its entries open through OpenBatchListFromStream.
+  TFormBatchChoose& BatchChooser();
+  // CurrentFile names a batch zip of key-word lists: when the user wants to see its lists, the
+  // chooser shows them. Answers 0: the lists open one at a time.
+  uint16_t OpenBatchArchive();
+  // The chooser's callback: the entry read as the window's document, captioned with its study
+  // list and number. Nothing is read when the open document may not be closed.
+  T2_BooleanRec OpenBatchListFromStream(int32_t number, const TCheckSignature& header, TStream& stream);
+
+private:
+  TFormBatchChoose* fBatchChoose = nullptr;
 };
 
 }  // namespace corvane

@@ -115,6 +115,7 @@ TMainToolsForm::TMainToolsForm(TDataModuleCorvane& dataModule, QWidget* parent)
   WireGridCommand(kTagPrintPreview, [this](TCV_Grid& grid) { PrintGrid(grid, true); });
   WireGridCommand(kTagSearch, [this](TCV_Grid& grid) { ShowSearchAndReplace(grid, false); });
   WireGridCommand(kTagSearchReplace, [this](TCV_Grid& grid) { ShowSearchAndReplace(grid, true); });
+  SetupMoreWindowCommands();
 }
 
 void TMainToolsForm::ShowSearchAndReplace(TCV_Grid& grid, bool replacing) {
@@ -280,7 +281,7 @@ bool TMainToolsForm::HandleSharedMenuCommand(int32_t tag) {
       PostToShell(c.code);
       return true;
     }
-  return false;
+  return HandleMoreSharedCommand(tag);
 }
 
 // ---- controller
@@ -294,6 +295,7 @@ TControllerCallbacks TMainToolsForm::ControllerCallbacks() {
     if (!name.empty() && ValidateFileForTool(CurrentFile(), current_tool_var) && (OpenDataFile() & 0xFF)) show();
   };
   callbacks.style_changed = [] { ToolWindowList().TellAllGrids(4701); };
+  callbacks.other = [this](const TControllerFrame& frame) { HandleOtherWindowMessage(frame); };
   return callbacks;
 }
 
@@ -328,6 +330,7 @@ bool TMainToolsForm::CanCloseData() {
 
 void TMainToolsForm::SyncMenusWithSettings() {
   statusBar()->setVisible(GetMenuItemChecked(kTagStatusBar) || !fDataModule.MenuItemOfTag(kTagStatusBar));
+  SyncNumberDisplayMenu();
 }
 
 uint16_t TMainToolsForm::OpenFileWithDialog() {
@@ -530,6 +533,7 @@ void TMainToolsForm::PageChanged() {
 void TMainToolsForm::SettingsChanged(int32_t code) {
   if (fDestroying) return;
   fDataModule.RedoMenuItemsCheckStates(0);
+  ApplyTagTranslations();
   if (fData && code == kCodeSettingsChanged) {
     TCV_Grid* grid = ToolWindowList().CurrentGrid();
     if (grid)
@@ -540,10 +544,14 @@ void TMainToolsForm::SettingsChanged(int32_t code) {
   }
 }
 
-void TMainToolsForm::DataOpened(uint16_t result) { AfterOpen(this, fData.get(), GetNotesEdit(), (result & 0xFF) != 0); }
+void TMainToolsForm::DataOpened(uint16_t result) {
+  AfterOpen(this, fData.get(), GetNotesEdit(), (result & 0xFF) != 0);
+  FillRecentFilesMenu();
+}
 
 void TMainToolsForm::DataSaved(const std::string& file_name, bool result) {
   AfterSave(this, fData.get(), file_name, result);
+  FillRecentFilesMenu();
 }
 
 void TMainToolsForm::closeEvent(QCloseEvent* event) {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QRect>
+#include <QSize>
 
 #include <array>
 #include <cstdint>
@@ -12,21 +14,31 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/cmdline/parameterhandling.h"
 #include "platform/controller/controllercommands.h"
 #include "foundation/progress_class.h"
 #include "toolwindow/menudispatch.h"
 
+class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
+class QMenu;
 class QPlainTextEdit;
+class QShowEvent;
 class QTabWidget;
 
 namespace corvane {
 
 class TCorvaneholder;
+class TCVBaseDataClass;
 class TCV_Grid;
 class TDataModuleCorvane;
+class TFormSetColActiveColChooser;
+class TTagsToTranslateList;
+class TTextTagHandler;
 class TFormColumns;
 class TGridPrinting;
 class TListPrintableGrid;
@@ -193,6 +205,82 @@ private:
   std::unique_ptr<TGridPrinting> fPrinting;
   // What printing reads of each grid's list, kept while the preview may show it.
   std::map<TCV_Grid*, std::unique_ptr<TListPrintableGrid>> fPrintables;
+
+  // ---- more window commands
+public:
+  // Display commands of the current grid: 105 to 108 the number display (per cent, per thousand,
+  // per million, default), 207 the active set column chosen, 208 every mark cleared, 209 every
+  // match cleared. Without a document or grid nothing; always false, so the dispatch goes on.
+  bool HandleDisplayMenuCommand(int32_t tag);
+  // The shared commands of the tag display (219 to 223), help (144) and the ruler (46); true
+  // when taken.
+  bool HandleMoreSharedCommand(int32_t tag);
+  // After a computation: a list whose entries carry tags, while tags are kept and not shown as
+  // prefixes, asks whether to show them so; on yes the document's tag display becomes prefix.
+  void AskTagsAsPrefix(const TCVBaseDataClass& list);
+  // The number display's check marks (105 to 108) from the settings.
+  void SyncNumberDisplayMenu();
+  TFormSetColActiveColChooser& SetColumnChooser();
+
+  // The recent-file popup: the tool's last main file and, for tools 0 and 2, the one opened
+  // before it, each shown only while it exists. The history is kept in the settings.
+  static constexpr int32_t kMaxRecentFiles = 2;
+  QMenu* PopupMenuLastFile() const { return fPopupMenuLastFile; }
+  void FillRecentFilesMenu();
+  // The caption of a recent file: every "\n" shown as "\N", ampersands doubled.
+  static QString LastFileMenuCaption(const std::string& file_name);
+  // OpenLastFileItem: the item's file, when it exists and the tool can open it, is opened.
+  void Lastfile1Click(QAction* item);
+
+  // Dropped files: only the first counts. A results file of this tool (or a batch zip of its
+  // lists) is opened; one of this tool whose list type belongs to another gives the wrong-tool
+  // message; any other file is ignored. Answers whether a document was opened.
+  static constexpr size_t kMaxDroppedNameBytes = 4095;
+  bool OpenDroppedFiles(const std::vector<std::string>& names);
+
+  // Processes messages until the settings name the controller's main window or limitMs have
+  // passed; true when the controller was found. Shown windows wait once when
+  // WaitForControllerOnShow is set (the program sets it).
+  static constexpr int32_t kWaitForControllerMs = 16000;
+  bool WaitForController(int32_t limitMs = kWaitForControllerMs);
+  bool WaitForControllerOnShow = false;
+
+  // Window messages besides the notices: 1168 help for the best context of WParam, 1253 the
+  // window recorded as the active tool window and WParam's code passed to the controller, 1977
+  // the caption state (WParam 0: the tool's name) passed to the controller. Others are ignored.
+  void HandleOtherWindowMessage(const TControllerFrame& frame);
+
+  // PlaceMainForm: the first place and size, by the tool's number on a screen of the given size
+  // (caption height h: left h x (tool + 1), top 3h; at least 640 x 460 scaled, else three
+  // quarters of the screen). Applied to the window on the primary screen at creation.
+  static QRect MainFormPlacement(int32_t tool, int32_t captionHeight, QSize screen, double scale);
+  void PlaceMainForm();
+
+  // The tag handler and the tags to translate, made from the text settings (a concordance
+  // handler for tool 1); the caption and current list type reset, then the dialogs for kind.
+  void SetupTagHandling(int32_t tool, int32_t kind);
+  // The tags to translate handed to the tag handler (its settings reloaded where changed).
+  void ApplyTagTranslations();
+  // A handler of another language is made anew while no document uses the old one.
+  void SetTagHandlerLanguage(uint32_t lcid);
+  TTextTagHandler* TagHandler() const;
+  TTagsToTranslateList* TagsToTranslate() const;
+
+protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+private:
+  void SetupMoreWindowCommands();
+  // The tag handler, the tags to translate and the set-column chooser (kept out of this header).
+  struct TMoreParts;
+  struct TMorePartsDeleter {
+    void operator()(TMoreParts* parts) const;
+  };
+  std::unique_ptr<TMoreParts, TMorePartsDeleter> fMore;
+  QMenu* fPopupMenuLastFile = nullptr;
+  bool fWaitedForController = false;
 };
 
 }  // namespace corvane

@@ -184,6 +184,13 @@ void TSourceTextRichEdit::SetShownText(std::u16string text) {
   FindMarkup();
 }
 
+void TSourceTextRichEdit::InsertLinesAtTop(const std::vector<std::u16string>& lines) {
+  std::u16string top;
+  for (const std::u16string& line : lines) top += line + u"\r\n";
+  SetShownText(top + fText);
+  if (fGreyed) GreyOutMarkup();
+}
+
 int64_t TSourceTextRichEdit::LineOfPosition(int64_t pos) const {
   if (fLineStarts.empty()) return 0;
   const auto it = std::upper_bound(fLineStarts.begin(), fLineStarts.end(), pos);

@@ -136,6 +136,9 @@ public:
   // Each line's blanks trimmed and runs of blanks made one; runs of empty lines become one empty
   // line when allow_single_blanks, else go. The places are found again.
   void TrimText(bool allow_single_blanks, const TPercentProgress& progress = {});
+  // Lines put above the shown text, each ending in a line break; earlier places are dropped, so
+  // highlight again after.
+  void InsertLinesAtTop(const std::vector<std::u16string>& lines);
   // The shown text as an RTF document (an insert line and details above it when not empty),
   // written atomically.
   TStatus SaveAsRTF(const std::string& filename, std::u16string_view insertLine, std::u16string_view details) const;

@@ -265,14 +265,14 @@ TEST_F(TFormKeyWordsTest, MenuCommandsReachTheirHandlers) {
   fModule->MenuItemOfTag(211) ? fModule->MenuItemOfTag(211)->trigger() : (void)Form().MenuItemClick(211, nullptr);
   EXPECT_EQ(Form().LastUnhandledGridCommand(), -1);
   // A grid command without a handler of its own goes to the current grid.
-  QAction* cloud = fModule->MenuItemOfTag(179);
-  ASSERT_NE(cloud, nullptr);
-  cloud->trigger();
-  EXPECT_EQ(Form().LastUnhandledGridCommand(), 179);
+  QAction* timeline = fModule->MenuItemOfTag(58);
+  ASSERT_NE(timeline, nullptr);
+  timeline->trigger();
+  EXPECT_EQ(Form().LastUnhandledGridCommand(), 58);
   // A grid command wired here runs with the current grid.
   TCV_Grid* seen = nullptr;
-  Form().WireGridCommand(179, [&](TCV_Grid& grid) { seen = &grid; });
-  cloud->trigger();
+  Form().WireGridCommand(58, [&](TCV_Grid& grid) { seen = &grid; });
+  timeline->trigger();
   EXPECT_EQ(seen, Form().CVGridKWs());
   // "Close" closes the unmodified document.
   QAction* close = fModule->MenuItemOfTag(26);
@@ -371,11 +371,6 @@ TEST_F(TFormKeyWordsTest, StartRequestsOutsideTheTableDoNothing) {
     Form().WMStartComputing({w, l, {fStudy}, fReference, 0});
     EXPECT_EQ(Form().Data(), before);
   }
-  // One database per zip is refused with a message, the document kept.
-  fSink.Clear();
-  Form().WMStartComputing({2, kStartKWDatabase, {path}, "", 0});
-  EXPECT_EQ(Form().Data(), before);
-  EXPECT_EQ(fSink.Count(), 1u);
   // A batch without its set-up dialog computes nothing.
   Form().WMStartComputing({1, kStartKeyWords, {fStudy}, fReference, 0});
   EXPECT_EQ(Form().Data(), nullptr);
