@@ -15,6 +15,7 @@
 #include "foundation/gridheaderlist.h"
 #include "toolwindow/cvgridcellhandler.h"
 #include "toolwindow/cvgridview.h"
+#include "toolwindow/plotcelldelegate.h"
 
 namespace corvane {
 namespace {
@@ -46,6 +47,19 @@ TCV_Grid::TCV_Grid(int32_t listType, int32_t gridKind, QWidget* parent)
   horizontalHeader()->setSectionsClickable(true);
   horizontalHeader()->setHighlightSections(false);
   connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) { HeaderClicked(section); });
+  setItemDelegate(new TPlotCellDelegate([this](const QModelIndex& i) { return PlotCellOf(i.row(), i.column()); },
+                                        [this] { return PlotCellStyle(); }, this));
+}
+
+std::optional<TPlotCellData> TCV_Grid::PlotCellOf(int32_t row, int gridColumn) const {
+  // The model answers nothing while the data must not be shown.
+  if (!fModel->data(fModel->index(row, gridColumn), kTrueColumnRole).isValid()) return std::nullopt;
+  return PlotCellDataOf(CellData(row, Original_Column(gridColumn)));
+}
+
+TPlotCellStyle TCV_Grid::PlotCellStyle() const {
+  return PlotCellStyleOf(fCellHandler ? fCellHandler->RulerPlotWordCloudFeatures() : DefaultRulerPlotWordCloudFeatures(),
+                         VerticalLines());
 }
 
 TCV_Grid::~TCV_Grid() = default;

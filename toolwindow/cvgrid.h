@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "foundation/grid_data_rec.h"
 #include "toolwindow/cvgridmodel.h"
+#include "toolwindow/plotcellpainter.h"
 
 class QComboBox;
 class QMenu;
@@ -118,6 +120,11 @@ public:
   TGrid_data_rec CellData(int32_t row, int32_t trueColumn) const { return fModel->CellData(row, trueColumn); }
   std::u16string CellText(int32_t row, int32_t trueColumn) const { return fModel->CellText(CellData(row, trueColumn)); }
   int32_t Decimals() const { return fModel->Decimals(); }
+  // The plot of a cell (data row, grid column) when it is a plot cell; nothing otherwise.
+  std::optional<TPlotCellData> PlotCellOf(int32_t row, int gridColumn) const;
+  // The style its plot cells are painted in: the cell handler's ruler, plot and word-cloud
+  // features (the defaults without a handler), the ruler shown with the vertical lines.
+  TPlotCellStyle PlotCellStyle() const;
 
   // Tells the window that the list's data or its columns were changed through the grid.
   void ListEdited() { emit listEdited(); }

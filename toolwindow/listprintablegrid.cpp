@@ -62,6 +62,10 @@ TPrintCell TListPrintableGrid::PrintCell(int32_t column, int32_t row) const {
     out.fAlignment = 0;
     return out;
   }
+  if ((out.fPlot = PlotCellDataOf(cell))) {
+    out.fBackgroundColour = cell.fBackgroundColour;
+    return out;
+  }
   int32_t decimals = head->fDecimals;
   if (decimals == 0 && cell.fNumberFormat != 0) decimals = fList.Holder() ? fList.Holder()->DecimalPlaces() : 2;
   CellValueToText(cell, decimals);

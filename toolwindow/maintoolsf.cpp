@@ -157,7 +157,11 @@ void TMainToolsForm::PrintGrid(TCV_Grid& grid, bool preview) {
     printing.ForgetGrid(*printable);
     printable.reset();
   }
-  if (!printable) printable = std::make_unique<TListPrintableGrid>(*list);
+  if (!printable) {
+    printable = std::make_unique<TListPrintableGrid>(*list);
+    // Plot cells print in the grid's own colours and ruler.
+    printable->SetPlotCellStyleSource([&grid] { return grid.PlotCellStyle(); });
+  }
   if (preview) printing.GridPrintPreview(*printable);
   else printing.GridPrint(*printable);
 }

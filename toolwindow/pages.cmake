@@ -13,7 +13,7 @@ corvane_add_library(toolwindow_pages
     listedits.cpp
     multitoolbase_grid.cpp
     toolpages.cpp
-  LIBS corvane::toolwindow corvane::foundation corvane::platform PkgConfig::ESPEAK_NG Qt6::Widgets)
+  LIBS corvane::toolwindow corvane::toolwindow_plotcells corvane::foundation corvane::platform PkgConfig::ESPEAK_NG Qt6::Widgets)
 # The grid and its model declare signals.
 set_target_properties(corvane_toolwindow_pages PROPERTIES AUTOMOC ON)
 

@@ -141,6 +141,7 @@ void TPrintableGrid::PrintOutputAPage(QPainter& painter, const TPageSetup& setup
   font.setBold(false);
   painter.setFont(font);
   const QColor lineColour = mono ? QColor(Qt::black) : QColor(0xA0, 0xA0, 0xA0);
+  const TPlotCellStyle plotStyle = mono ? MonochromeOf(PlotCellStyle()) : PlotCellStyle();
 
   auto drawLine = [&](const QRect& r, const QString& text, Qt::Alignment align, bool bold) {
     QFont f = font;
@@ -185,8 +186,10 @@ void TPrintableGrid::PrintOutputAPage(QPainter& painter, const TPageSetup& setup
       const QRect cellRect(p.x, y, p.width, h);
       const TPrintCell cell = PrintCell(p.column, row);
       if (!mono && cell.fBackgroundColour >= 0) painter.fillRect(cellRect, RGBColour(cell.fBackgroundColour));
+      if (cell.fPlot) PaintPlotCell(painter, cellRect, *cell.fPlot, plotStyle);
       painter.setPen(QPen(lineColour, 0));
       painter.drawRect(cellRect);
+      if (cell.fPlot) continue;
       QFont f = font;
       f.setBold(cell.fBold || row < 0);
       painter.setFont(f);

@@ -5,8 +5,12 @@
 
 #include <climits>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "toolwindow/plotcellpainter.h"
 
 class QPainter;
 class QWidget;
@@ -22,6 +26,7 @@ struct TPrintCell {
   int32_t fTextColour = -1;        // 0xRRGGBB; -1 black
   int32_t fBackgroundColour = -1;  // 0xRRGGBB; -1 none
   bool fBold = false;
+  std::optional<TPlotCellData> fPlot;  // a plot cell: painted as on screen, in place of its text
 };
 
 // Print modes of a grid.
@@ -69,6 +74,11 @@ public:
   // The form-colour event, raised with a window the grid's owner may colour; false when not wired.
   virtual bool NotifyFormColour(QWidget* /*form*/, int32_t /*kind*/) { return false; }
 
+  // The style plot cells are printed in; without a source, the one the settings keep
+  // (StoredPlotCellStyle). Black and white pages print it in black and white.
+  void SetPlotCellStyleSource(std::function<TPlotCellStyle()> source) { fPlotCellStyle = std::move(source); }
+  TPlotCellStyle PlotCellStyle() const { return fPlotCellStyle ? fPlotCellStyle() : StoredPlotCellStyle(); }
+
   // --- Printing ---
   TGridPrintState& PrintState() { return fPrintState; }
   const TGridPrintState& PrintState() const { return fPrintState; }
@@ -88,6 +98,7 @@ private:
   std::vector<int32_t> ColumnsOfBand(int32_t band) const;
 
   TGridPrintState fPrintState;
+  std::function<TPlotCellStyle()> fPlotCellStyle;
 };
 
 }  // namespace corvane

@@ -11,7 +11,7 @@ corvane_add_library(toolwindow_printing
     printablegrid.cpp
     printersettings.cpp
     printpreviewhandler.cpp
-  LIBS corvane::toolwindow corvane::foundation corvane::platform_settings corvane::platform_controller Qt6::Widgets
+  LIBS corvane::toolwindow corvane::toolwindow_plotcells corvane::foundation corvane::platform_settings corvane::platform_controller Qt6::Widgets
        Qt6::PrintSupport)
 
 corvane_add_test(toolwindow_printing
