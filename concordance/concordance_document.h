@@ -76,6 +76,7 @@ struct TOneFileConcordanceRequest {
   TSearchWordItems* search_items = nullptr;     // nullptr: the document's own search words
   TSearchWordItems* context_items = nullptr;    // nullptr: none
   TSearchWordItems* exclusion_items = nullptr;  // nullptr: none
+  TSearchWordItems* tag_context_items = nullptr;  // handed to the search, which keeps them; nullptr: none
   TLinevueBufferProcessor::TLinevueShowIndividualProgress progress;  // per line; may be empty
   bool requiring_precomposed = false;  // besides what the text settings ask
   // 0 or more: the caller searches one search word at a time, so every line gets its search word
@@ -88,6 +89,8 @@ struct TConcordanceRunRequest {
   TSearchWordItems* search_items = nullptr;     // copied into the document; nullptr: its own words
   TSearchWordItems* context_items = nullptr;    // nullptr: none
   TSearchWordItems* exclusion_items = nullptr;  // nullptr: none
+  // Handed to each text's search with the text settings' language; nullptr: none.
+  TSearchWordItems* tag_context_items = nullptr;
   int32_t list_type = kListConcordance;
   // kBatchOneResultPerText: each text's lines are saved as a result of their own into the batch
   // folder and cleared; at the end the results go into one archive when the batch record asks.
@@ -96,9 +99,11 @@ struct TConcordanceRunRequest {
   bool jumping = false;      // only given places of the texts are wanted: no plot
   // Positive: the finished concordance is saved into the batch folder as result save_number.
   int32_t save_number = 0;
-  bool remove_duplicates = false;  // duplicate lines are removed and the list packed
-  bool timeline_wanted = false;    // the time line is computed with the other lists
-  bool list_texts = false;         // the texts with and without hits are listed in the details file
+  // Each of these unset: the shared settings' switch (GetRemoveDuplicatesAutomatically,
+  // GetCarryoutProcedureTagBoolean(kTimelineProcedure), GetPostProcessSaveFilenames).
+  std::optional<bool> remove_duplicates;  // duplicate lines are removed and the list packed
+  std::optional<bool> timeline_wanted;    // the time line is computed with the other lists
+  std::optional<bool> list_texts;         // the texts with and without hits are listed in the details file
   bool requiring_precomposed = false;
   TLinevueBufferProcessor::TLinevueShowIndividualProgress progress;  // per line; may be empty
   TProgressPercent duplicate_progress;                               // may be empty
@@ -152,6 +157,8 @@ public:
   static constexpr int32_t kMaxSearchWords = 1 << 20;
   // Batch mode of one result per text.
   static constexpr uint8_t kBatchOneResultPerText = 1;
+  // The follow-up procedure switch of the time line (its menu command).
+  static constexpr int32_t kTimelineProcedure = 58;
   // Menu commands whose check marks follow the settings.
   static constexpr int32_t kMenuBlanking = 181;
   static constexpr int32_t kMenuCommand87 = 87;
@@ -275,6 +282,8 @@ public:
   // outside its two limits.
   static bool WordPassesMutualChecks(const std::array<int32_t, 6>& limits, std::u16string_view word,
                                      int32_t frequency, int32_t texts);
+  // The same with the shared co-occurrence limits (GetSpanlinkMutualChecks).
+  static bool WordPassesMutualChecks(std::u16string_view word, int32_t frequency, int32_t texts);
   // All typed search words as one text ("cat, dog").
   std::u16string AllTypedSearchWords() const;
   TConcordanceRunCounts fLastRun;
@@ -458,8 +467,9 @@ private:
 
 // The one-text concordance behind the key-word plots: a document of list type 10 in the given
 // text form, searching the text for every key word (each a search word, in order, one at a time,
-// with no limit per word and punctuation skipped), then its plot. The shared concordance
-// settings are as they were afterwards.
+// with no limit per word and punctuation skipped), then its plot. The text is read with the given
+// text settings (the key-words document's), or the shared ones when none are given. The shared
+// concordance settings are as they were afterwards.
 struct TPlotConcordance {
   std::unique_ptr<T_WholeLinevueHolder> document;
   bool read = false;     // the text was read
@@ -469,6 +479,7 @@ struct TPlotConcordance {
 TPlotConcordance MakeOneTextPlotConcordance(const TChosenFileDetailsFullRec& text,
                                             const std::vector<std::u16string>& keyWords, bool unicode,
                                             TTextTagHandler* tags = nullptr,
-                                            TTagsToTranslateList* translate = nullptr);
+                                            TTagsToTranslateList* translate = nullptr,
+                                            const TTextsett_rec32* textSettings = nullptr);
 
 }  // namespace corvane

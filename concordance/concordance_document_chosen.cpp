@@ -165,6 +165,10 @@ bool T_WholeLinevueHolder::MakeConcordance(TSharedChosenFilesClass& chosen, cons
   fLastRun = TConcordanceRunCounts();
   const int32_t n = chosen.FileCount();
   fLastRun.texts = n;
+  // Switches the request leaves open are the shared settings'.
+  const bool removeDuplicates = request.remove_duplicates.value_or(GetRemoveDuplicatesAutomatically());
+  const bool timelineWanted = request.timeline_wanted.value_or(GetCarryoutProcedureTagBoolean(kTimelineProcedure));
+  const bool listTexts = request.list_texts.value_or(GetPostProcessSaveFilenames());
   const std::string what(Res(R::CVConcordance));
   if (global_keeping_log) AddToLogFile(FormatResource(R::CVProcessingNmanyFiles, n));
   if (n == 0) return Failed(FormatResource(R::CVProblemMakingX, what, "no texts") + " No texts are chosen.");
@@ -173,7 +177,8 @@ bool T_WholeLinevueHolder::MakeConcordance(TSharedChosenFilesClass& chosen, cons
 
   // Set-up.
   const uint32_t lcid = static_cast<uint32_t>(TextSettings().Get(TTextsett_rec32::LCID));
-  for (TSearchWordItems* items : {request.search_items, request.context_items, request.exclusion_items})
+  for (TSearchWordItems* items :
+       {request.search_items, request.context_items, request.exclusion_items, request.tag_context_items})
     if (items) items->SetLCID(lcid);
   if (request.search_items) {
     if (!CopySearchItemsFrom(*request.search_items))
@@ -219,13 +224,15 @@ bool T_WholeLinevueHolder::MakeConcordance(TSharedChosenFilesClass& chosen, cons
   } batchKept{*this};
   if (batch) {
     TBatchProceduresRec& rec = BatchProcedures();
+    // The record's results are this run's: an earlier batch's leftovers go into no archive of it.
+    rec.ClearBatchFiles();
     rec.Files_to_Process = n;
     if (rec.OnBatchFileNameAndMaxN) rec.OnBatchFileNameAndMaxN(archive, std::string(Res(R::CVCreating)), n);
     fBatchMode = request.batch_mode;
     fBatchSaveOneText = [&](T_WholeLinevueHolder& doc, const std::string& source, int32_t number, int32_t outOf,
                             double date) {
       const bool saved =
-          doc.SaveBatchResultOfText(source, number, outOf, date, request.jumping, request.timeline_wanted);
+          doc.SaveBatchResultOfText(source, number, outOf, date, request.jumping, timelineWanted);
       if (saved)
         ++fLastRun.results_saved;
       else
@@ -239,6 +246,7 @@ bool T_WholeLinevueHolder::MakeConcordance(TSharedChosenFilesClass& chosen, cons
   one.list_type = request.list_type;
   one.context_items = request.context_items;
   one.exclusion_items = request.exclusion_items;
+  one.tag_context_items = request.tag_context_items;
   one.progress = request.progress;
   one.requiring_precomposed = request.requiring_precomposed;
   one.main_search_word_number = -1;
@@ -294,12 +302,12 @@ bool T_WholeLinevueHolder::MakeConcordance(TSharedChosenFilesClass& chosen, cons
   }
   if (!ok || request.list_type != kListConcordance) return ok;
 
-  PostProcessConcordance(request.jumping, request.timeline_wanted);
+  PostProcessConcordance(request.jumping, timelineWanted);
   if (fSettings.Get(C::StopListInUse) != 0 || Using_Stoplist) {
     LoadStopListIfWanted();
     if (StopListInUse()) fConcordanceList->CheckStops();
   }
-  if (request.remove_duplicates) {
+  if (removeDuplicates) {
     const TNumberAndTotalRec removed = fConcordanceList->RemoveDuplicates(request.duplicate_progress);
     if (removed.fTotal > 0) {
       fConcordanceList->Zap();
@@ -310,8 +318,8 @@ bool T_WholeLinevueHolder::MakeConcordance(TSharedChosenFilesClass& chosen, cons
   progress.ProgressShortMessage(Res16(R::CVDone));
 
   Global_process_times[kListConcordance] = MsSince(started);
-  AddRunNotes(fLastRun.searched, request.timeline_wanted);
-  if (request.list_texts) CopyFilenameDetailsToNotepad();
+  AddRunNotes(fLastRun.searched, timelineWanted);
+  if (listTexts) CopyFilenameDetailsToNotepad();
   if (request.save_number > 0 && fConcordanceList->Count() > 0)
     ok = BatchSaveToTempDir(SuggestedFilename, request.save_number, n, JulianNow());
   return ok;
@@ -558,6 +566,10 @@ bool T_WholeLinevueHolder::WordPassesMutualChecks(const std::array<int32_t, 6>& 
   const auto within = [](int64_t v, int32_t highest, int32_t lowest) { return v >= lowest && v <= highest; };
   return within(static_cast<int64_t>(word.size()), limits[0], limits[1]) && within(frequency, limits[2], limits[3]) &&
          within(texts, limits[4], limits[5]);
+}
+
+bool T_WholeLinevueHolder::WordPassesMutualChecks(std::u16string_view word, int32_t frequency, int32_t texts) {
+  return WordPassesMutualChecks(GetSpanlinkMutualChecks(), word, frequency, texts);
 }
 
 }  // namespace corvane

@@ -75,6 +75,7 @@ bool T_WholeLinevueHolder::MadeOneFileConcordance(const TChosenFileDetailsFullRe
   setup.search_items = items;
   setup.context_items = request.context_items;
   setup.exclusion_items = request.exclusion_items;
+  setup.tag_context_items = request.tag_context_items;
   setup.one_at_a_time = request.main_search_word_number >= 0;
   setup.current_filenum = texts.Count();
   setup.textfile_date = text.textual_date;
@@ -191,7 +192,8 @@ bool T_WholeLinevueHolder::RereadLine(TConcordanceEntry& line, const std::u16str
 
 TPlotConcordance MakeOneTextPlotConcordance(const TChosenFileDetailsFullRec& text,
                                             const std::vector<std::u16string>& keyWords, bool unicode,
-                                            TTextTagHandler* tags, TTagsToTranslateList* translate) {
+                                            TTextTagHandler* tags, TTagsToTranslateList* translate,
+                                            const TTextsett_rec32* textSettings) {
   TPlotConcordance made;
   // No limit per key word, punctuation skipped: the document copies the shared settings when it
   // is made. The shared settings are the user's and come back afterwards.
@@ -201,6 +203,12 @@ TPlotConcordance MakeOneTextPlotConcordance(const TChosenFileDetailsFullRec& tex
   made.document = std::make_unique<T_WholeLinevueHolder>(kListConcordance, translate, tags);
   T_WholeLinevueHolder& doc = *made.document;
   doc.TCVBaseHolder::SetUnicode(unicode);
+  // The text is read as the caller's document reads its texts: its language, code page, mark-up.
+  if (textSettings != nullptr) {
+    doc.SetTextSettings(*textSettings);
+    doc.SetCVBaseListsLCIDToTextSettingsLCID();
+    doc.fSWs.SetLCID(static_cast<uint32_t>(textSettings->Get(TTextsett_rec32::LCID)));
+  }
   if (!doc.SetSearchWords(keyWords)) return made;
   doc.fConcordanceList->sws_found_counter.assign(std::max<size_t>(keyWords.size(), 1), 0);
   TOneFileConcordanceRequest request;

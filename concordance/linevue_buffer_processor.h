@@ -26,6 +26,7 @@ struct TLinevueSearchSetup {
   TSearchWordItems* search_items = nullptr;     // not owned; required
   TSearchWordItems* context_items = nullptr;    // not owned; nullptr: none
   TSearchWordItems* exclusion_items = nullptr;  // not owned; nullptr: none
+  TSearchWordItems* tag_context_items = nullptr;  // not owned, kept for the caller; nullptr: none
   bool all_context_words_required = false;
   int32_t chosen_search_word = -1;  // only this one is searched; -1: all
   bool one_at_a_time = false;       // the caller searches one search word at a time

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "foundation/batch_procs.h"
 #include "keywords/wordlistcomparison.h"
 #include "platform/runtime/globals.h"
 #include "platform/runtime/identity.h"
@@ -38,6 +39,7 @@ T_WholeKeywordsHolder::T_WholeKeywordsHolder(TGetCentreOfMainFormEvent AOnCentre
   fmax_link_span = shared.Get(K::max_link_span);
   SetPanicState(kRunOn);
   MainFile.SetListType(AListType);
+  Zip_Too = BatchProcedures().Zip_Too;
   fPlots = std::make_unique<TKWPlotList>(this);
   fKWLinks = std::make_unique<TKWLinkList>(this, fPlots.get());
   fClusterList = std::make_unique<TKWClusterList>(this);

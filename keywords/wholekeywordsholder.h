@@ -43,8 +43,6 @@ public:
   static constexpr int32_t kMaxListsPerRun = 100000;
   // An archive member larger than this is not read.
   static constexpr uint64_t kMaxZipMemberBytes = uint64_t{1} << 30;
-  // A batch whose texts reach this number saves into archives of at most this many texts each.
-  static constexpr int32_t kFilesPerBatchArchive = 512;
 
   // AListType is kListKeyWords or kListKWDatabase. The tag handlers are the caller's and may be
   // nullptr.
@@ -104,8 +102,14 @@ public:
   // ---- the run
   // Key words of every study file (word-list documents, or zip archives of them) against the
   // reference word list, with the shared key-words settings. ABatchMode 0 keeps the last list's
-  // key words; 1 and 2 save each text's document into the batch folder batch_filename (and with
-  // Zip_Too archives them). Ahandle_amount 0 or 1 (TKWHandlingAmount).
+  // key words; 1 and 2 save each text's document through BatchSaveToTempDir into the batch folder
+  // (batch_filename, or the batch record's BatchRootFolder when that is empty; a subfolder per 512
+  // results in a mode 1 run of 512 texts or more) under its text's name, made unique so that no
+  // result replaces another or an existing file. With Zip_Too, BatchZipFromTempDir packs them:
+  // mode 1 into one archive named by the batch record's ZipShortFilename, mode 2 into one per
+  // study archive named after it (a second of the same name, or the study archive's own name in
+  // the batch folder, gets "_2" and so on). The batch record's results are this run's from its
+  // start. Ahandle_amount 0 or 1 (TKWHandlingAmount).
   TCVComputeResultRec ComputeKWs(const std::vector<std::string>& fnames, const std::string& ref_corpus_name,
                                  const std::string& batch_filename, uint8_t ABatchMode, uint8_t Ahandle_amount,
                                  int32_t AListType, bool can_warn_about_consistency);
@@ -128,7 +132,7 @@ public:
 
   // The names of the lists the last run computed (the source names), in order.
   const std::vector<std::u16string>& NamesComputed() const { return fNamesComputed; }
-  // Whether a batch zips its results (Zip_Too); off by default.
+  // Whether a batch zips its results: the batch record's Zip_Too when the document is made.
   bool Zip_Too = false;
 
   // The visible columns' headings of a list's grid, and the grid as tab-separated lines: the
@@ -145,10 +149,11 @@ private:
   void ComputePlotsIfWanted(uint8_t batchMode);
   // Skipped study files: a message naming the file and the reason, and a note.
   void StudyFileSkipped(TRun& run, const std::string& fname, std::string_view reason);
-  // Batch: the document of one text into the batch folder.
-  bool SaveBatchText(TRun& run, const std::u16string& sourceName);
-  // Batch: the batch folder's documents zipped into an archive; false when it fails.
-  bool BatchZipFromTempDir(TRun& run, std::string_view shortName);
+  // Batch: the document of one text saved as result fileNumber (BatchSaveToTempDir).
+  bool SavedBatchText(TRun& run, const std::u16string& sourceName, int32_t fileNumber, double fileDate);
+  // Batch: the run's results not yet packed, into an archive named after suggestion
+  // (BatchZipFromTempDir); false, the reason shown, when it fails.
+  bool ZippedBatchTexts(TRun& run, std::string_view suggestion);
   void WriteTextKWSheet(TRun& run);
   void WriteExcelSummary(TRun& run);
 

@@ -4,15 +4,15 @@
 #include <cmath>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
-#include "foundation/batch_zip.h"
+#include "foundation/batch_procs.h"
 #include "foundation/chosen_zip.h"
 #include "keywords/wholekeywordsholder_run.h"
 #include "platform/excel/excelfile.h"
 #include "platform/runtime/errordialogs.h"
 #include "platform/runtime/identity.h"
 #include "platform/runtime/resources.h"
-#include "platform/runtime/tempfolder.h"
 #include "platform/runtime/ustring.h"
 
 namespace corvane {
@@ -85,46 +85,54 @@ std::vector<std::u16string> T_WholeKeywordsHolder::GridAsTabbedLines(TCVBaseData
   return lines;
 }
 
-bool T_WholeKeywordsHolder::SaveBatchText(TRun& run, const std::u16string& sourceName) {
-  std::error_code ec;
-  std::string folder = run.batchFolder;
-  if (folder.empty()) {
-    const TResult<std::string> temp = GetTempFolder();
-    if (!temp) return false;
-    folder = (fs::path(temp.Value()) / "kwbatch").string();
-  }
-  fs::create_directories(folder, ec);
-  if (!fs::is_directory(folder, ec)) return false;
-  // The source's base name, made safe, unique within the run and never an existing file's: the
-  // results are removed once zipped.
-  std::string base = fs::path(SafeBaseName(U8(sourceName))).stem().string();
-  if (base.empty()) base = "text_" + std::to_string(run.listsRead);
-  const std::string path = NewBatchFileName(folder, base, DefaultExtFromListType(kListKeyWords), run.usedBatchNames);
-  const std::string opened = OpenedFilename;
-  const bool saved = SaveToFile(path, 0, 0, 0);
-  OpenedFilename = opened;
-  if (!saved) return false;
-  run.pendingBatchFiles.push_back(path);
-  OneBatchFname = path;
+bool T_WholeKeywordsHolder::SavedBatchText(TRun& run, const std::u16string& sourceName, int32_t fileNumber,
+                                           double fileDate) {
+  // The holder's saving: the text's name with the list type's extension, made unique in the
+  // folder and among the results waiting for an archive, so that none replaces another or a file
+  // already there (the results go once zipped).
+  if (!BatchSaveToTempDir(U8(sourceName), fileNumber, run.filesToProcess, fileDate)) return false;
+  run.pendingBatchFiles.push_back(OneBatchFname);
   return true;
 }
 
-bool T_WholeKeywordsHolder::BatchZipFromTempDir(TRun& run, std::string_view shortName) {
+std::string T_WholeKeywordsHolder::TRun::ZipNameFor(std::string_view suggestion, std::string_view exts) {
+  SetBatchZipName(suggestion, exts);
+  const fs::path named(BatchProcedures().ZipShortFilename);
+  const std::string folder = BatchProcedures().BatchRootFolder;
+  const auto lower = [](std::string t) {
+    for (char& c : t)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return t;
+  };
+  // A study archive of the run is never replaced by results, nor one archive of the run by another.
+  const auto taken = [&](const std::string& name) {
+    if (std::find(usedZipNames.begin(), usedZipNames.end(), lower(name)) != usedZipNames.end()) return true;
+    std::error_code ec;
+    const fs::path path = fs::path(folder) / name;
+    for (const std::string& study : studyFiles)
+      if (fs::equivalent(path, study, ec)) return true;
+    return false;
+  };
+  std::string chosen = named.string();
+  for (int32_t k = 2; taken(chosen); ++k)
+    chosen = named.stem().string() + "_" + std::to_string(k) + named.extension().string();
+  usedZipNames.push_back(lower(chosen));
+  return chosen;
+}
+
+bool T_WholeKeywordsHolder::ZippedBatchTexts(TRun& run, std::string_view suggestion) {
   if (run.pendingBatchFiles.empty()) return true;
-  std::string name = SafeBaseName(shortName);
-  if (name.empty()) name = "batch";
-  if (fs::path(name).extension() != ".zip") name += ".zip";
-  const fs::path folder = fs::path(run.pendingBatchFiles.front()).parent_path();
-  const fs::path archive = folder / name;
-  // Built beside the archive under another name, then renamed over it.
-  if (!ZipFilesAtomically(archive.string(), run.pendingBatchFiles, BatchZipComment(kListKeyWords))) return false;
-  std::error_code ec;
-  // The archive holds these results; the next archive holds only the ones saved after them.
-  for (const std::string& file : run.pendingBatchFiles) fs::remove(file, ec);
-  fzips_added += static_cast<int32_t>(run.pendingBatchFiles.size());
-  run.pendingBatchFiles.clear();
-  last_batch_zip_Fullname = archive.string();
-  return true;
+  TBatchProceduresRec& rec = BatchProcedures();
+  const std::string ext = DefaultExtFromListType(kListKeyWords);
+  const std::string name = run.ZipNameFor(suggestion, ext);
+  const bool zipped = TCorvaneholder::BatchZipFromTempDir(ext, name, static_cast<int32_t>(fNamesComputed.size()));
+  // Results the archive did not take (a failure, or an older archive the user would not have
+  // replaced) stay in the batch folder, and no later archive of the run takes them.
+  const std::vector<std::string> pending = std::exchange(run.pendingBatchFiles, {});
+  std::erase_if(rec.BatchTempFileNames, [&pending](const std::string& f) {
+    return std::find(pending.begin(), pending.end(), f) != pending.end();
+  });
+  return zipped;
 }
 
 void T_WholeKeywordsHolder::WriteTextKWSheet(TRun& run) {

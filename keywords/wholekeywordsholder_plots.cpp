@@ -107,7 +107,9 @@ bool T_WholeKeywordsHolder::ComputePlots() {
       text.size = ec ? 0 : static_cast<int64_t>(std::min<uintmax_t>(size, INT64_MAX));
       // A new document starts the stop state afresh; a stop asked for before must survive it.
       const uint8_t stop = GetPanicState();
-      TPlotConcordance made = MakeOneTextPlotConcordance(text, words, Unicode(), TextTagHandler, TextTranslateTagHandler);
+      // The text is searched with this document's text settings, not the shared ones.
+      TPlotConcordance made =
+          MakeOneTextPlotConcordance(text, words, Unicode(), TextTagHandler, TextTranslateTagHandler, &TextSettings());
       SetPanicState(std::max(stop, GetPanicState()));
       answer = made.plotted;
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "foundation/batch_procs.h"
 #include "foundation/chosen_zip.h"
 #include "keywords/wholekeywordsholder_run.h"
 #include "platform/excel/excelfile.h"
@@ -120,8 +121,8 @@ bool T_WholeKeywordsHolder::ComputeOneStudyList(TRun& run, TCVWordList& study, c
   text.batch_mode = run.batchMode;
   text.can_warn = run.canWarn;
   text.after_text = [this](uint8_t mode) { ComputePlotsIfWanted(mode); };
-  text.batch_save = [this, &run](const std::u16string& sourceName, int32_t, double) {
-    return SaveBatchText(run, sourceName);
+  text.batch_save = [this, &run](const std::u16string& sourceName, int32_t fileNumber, double date) {
+    return SavedBatchText(run, sourceName, fileNumber, date);
   };
   text.write_text_sheet = [this, &run]() { WriteTextKWSheet(run); };
   const bool computed = run.computation->ComputeKeyWordsForOneText(text, study, stats);
@@ -191,7 +192,7 @@ TCVComputeResultRec T_WholeKeywordsHolder::ComputeKWs(const std::vector<std::str
   run.handleAmount = Ahandle_amount;
   run.listType = AListType;
   run.canWarn = can_warn_about_consistency;
-  run.batchFolder = batch_filename;
+  run.studyFiles = fnames;
   Global_FailureMessage.Clear();
   SetPanicState(kRunOn);
   Global_batch_mode = ABatchMode != 0;
@@ -208,6 +209,20 @@ TCVComputeResultRec T_WholeKeywordsHolder::ComputeKWs(const std::vector<std::str
     return run.result;
   }
   ref_corpus_and_KW_mismatch = 0;
+  // A batch saves into the run's folder through the batch record, whose results are this run's;
+  // the record's folder comes back afterwards.
+  TBatchProceduresRec& batch = BatchProcedures();
+  struct TRootRestored {
+    TBatchProceduresRec& rec;
+    std::string was;
+    ~TRootRestored() { rec.BatchRootFolder = was; }
+  } rootRestored{batch, batch.BatchRootFolder};
+  if (ABatchMode != 0) {
+    if (!batch_filename.empty()) batch.BatchRootFolder = batch_filename;
+    batch.mode = static_cast<TBatchMode>(ABatchMode);
+    batch.ClearBatchFiles();
+    batch.Files_to_Process = run.filesToProcess;
+  }
   busy.Set();
   fRun = &run;
   run.result.OK = ReadReferenceCorpus(run, fnames, ref_corpus_name);
@@ -231,7 +246,7 @@ TCVComputeResultRec T_WholeKeywordsHolder::ComputeKWs(const std::vector<std::str
         run.result.OK = false;
         StudyFileSkipped(run, fname, "It is not a readable zip archive.");
       } else if (run.batchMode >= 2 && AListType == kListKeyWords && Zip_Too) {
-        run.result.OK = BatchZipFromTempDir(run, fs::path(fname).stem().string());
+        run.result.OK = ZippedBatchTexts(run, fs::path(fname).stem().string());
       }
       continue;
     }
@@ -276,7 +291,7 @@ TCVComputeResultRec T_WholeKeywordsHolder::ComputeKWs(const std::vector<std::str
 
   if (AListType == kListKeyWords && GetPanicState() <= kStopAfterFile && run.batchMode == 1 && Zip_Too &&
       run.result.OK && !run.result.suspended)
-    run.result.OK = BatchZipFromTempDir(run, "");
+    run.result.OK = ZippedBatchTexts(run, batch.ZipShortFilename);
   if (run.batchMode >= 1 && ExcelFileAssigned()) {
     // A stopped run keeps the sheets of the texts it finished.
     if (run.result.OK && !run.result.suspended) WriteExcelSummary(run);

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "keywords/keywordcomputation.h"
@@ -27,7 +28,6 @@ struct T_WholeKeywordsHolder::TRun {
   TCVWordList* reference = nullptr;
   TKeyWordsRunState state;
   std::unique_ptr<TKeyWordComputation> computation;
-  std::string batchFolder;
   uint8_t batchMode = 0;
   uint8_t handleAmount = 0;
   int32_t listType = kListKeyWords;
@@ -36,9 +36,14 @@ struct T_WholeKeywordsHolder::TRun {
   int32_t listsRead = 0;
   int32_t listsComputed = 0;
   int32_t sheetCounter = 0;
-  // Batch files saved and not yet put into an archive, and every file name used in the run.
+  // Batch results saved and not yet put into an archive, the archive names used in the run
+  // (lower case) and the study files, which no archive may replace.
   std::vector<std::string> pendingBatchFiles;
-  std::vector<std::string> usedBatchNames;
+  std::vector<std::string> usedZipNames;
+  std::vector<std::string> studyFiles;
+  // SetBatchZipName's archive name for the suggestion, with "_2" and so on before ".zip" until
+  // it is neither an archive of this run nor a study file; the name is then used.
+  std::string ZipNameFor(std::string_view suggestion, std::string_view exts);
   std::vector<std::u16string> sheetNames;
   // The workbook summary, by word.
   std::map<std::u16string, TKWExcelRec> excelTree;

@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -18,9 +21,12 @@
 #include "foundation/batch_zip.h"
 #include "foundation/chosen_zip.h"
 #include "foundation/shared_chosen_files.h"
+#include "platform/runtime/fileutils.h"
 #include "platform/runtime/juliandates.h"
 #include "platform/runtime/ustring.h"
 #include "platform/runtime/yield.h"
+#include "platform/settings/recordcalls.h"
+#include "platform/settings/textcalls.h"
 
 namespace corvane {
 namespace {
@@ -302,6 +308,82 @@ TEST_F(ConcordanceOverChosenTexts, DuplicateLinesAreRemovedWhenAskedAndTheCounts
   EXPECT_TRUE(NotesHold(doc, u"concordance: 2 found"));
 }
 
+TEST_F(ConcordanceOverChosenTexts, SwitchesTheRequestLeavesOpenAreTheSharedSettings) {
+  AddPlain(fChosen, "one.txt", kOne);
+  AddPlain(fChosen, "copy.txt", kOne);
+  std::vector<std::string> opened;
+  SetProgramStarter([&opened](const std::vector<std::string>& argv) {
+    opened.push_back(argv.empty() ? std::string() : argv.back());
+    return TStatus{};
+  });
+  TSearchWordItems words = Words(u"cat");
+  struct TCase {
+    bool shared;                // all three shared switches
+    std::optional<bool> asked;  // the request's own answer, for all three
+    bool on;                    // what the run does
+  };
+  const TCase cases[] = {{false, std::nullopt, false}, {true, std::nullopt, true}, {true, false, false},
+                         {false, true, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.shared) + " " + (c.asked ? std::to_string(*c.asked) : "unset"));
+    SetRemoveDuplicatesAutomatically(c.shared);
+    SetCarryoutProcedureTagBoolean(T_WholeLinevueHolder::kTimelineProcedure, c.shared);
+    SetPostProcessSaveFilenames(c.shared);
+    opened.clear();
+    T_WholeLinevueHolder doc;
+    TConcordanceRunRequest request;
+    request.search_items = &words;
+    request.remove_duplicates = c.asked;
+    request.timeline_wanted = c.asked;
+    request.list_texts = c.asked;
+    int32_t converted = 0;
+    ASSERT_TRUE(doc.MakeConcordance(fChosen, request, converted)) << doc.LastError();
+    // The same text under two names: every line twice, unless duplicates go.
+    EXPECT_EQ(doc.fConcordanceList->Count(), c.on ? 2 : 4);
+    EXPECT_EQ(doc.work_done.Timeline_computed, c.on);
+    EXPECT_EQ(opened.size(), c.on ? 1u : 0u);
+  }
+  SetProgramStarter({});
+}
+
+TEST_F(ConcordanceOverChosenTexts, TagContextItemsTakeTheTextsLanguageAndLeaveTheLinesAsTheyAre) {
+  ThreeTexts(fChosen);
+  TTextsett_rec32 text = GetTextSettings();
+  text.Set(TTextsett_rec32::LCID, 0x0809);
+  SetTextSettings(text);
+  TSearchWordItems words = Words(u"cat/dog");
+  std::vector<TLineSeen> without;
+  {
+    T_WholeLinevueHolder doc;
+    TConcordanceRunRequest request;
+    request.search_items = &words;
+    int32_t converted = 0;
+    ASSERT_TRUE(doc.MakeConcordance(fChosen, request, converted));
+    without = Lines(doc);
+  }
+  T_WholeLinevueHolder doc;
+  TSearchWordItems tags = Words(u"<chapter>");
+  tags.SetLCID(0x0407);
+  TConcordanceRunRequest request;
+  request.search_items = &words;
+  request.tag_context_items = &tags;
+  int32_t converted = 0;
+  ASSERT_TRUE(doc.MakeConcordance(fChosen, request, converted));
+  EXPECT_EQ(tags.LCID(), 0x0809u);
+  EXPECT_EQ(Lines(doc), without);
+  EXPECT_EQ(without.size(), 4u);
+}
+
+TEST_F(ConcordanceOverChosenTexts, CoOccurrenceChecksWithoutLimitsTakeTheSharedOnes) {
+  SetPanicState(kRunOn);
+  EXPECT_TRUE(T_WholeLinevueHolder::WordPassesMutualChecks(u"anything", 1, 1));
+  SetSpanlinkMutualChecks({10, 3, 100, 2, 5, 1});
+  EXPECT_TRUE(T_WholeLinevueHolder::WordPassesMutualChecks(u"cat", 2, 1));
+  EXPECT_FALSE(T_WholeLinevueHolder::WordPassesMutualChecks(u"ox", 2, 1));
+  EXPECT_FALSE(T_WholeLinevueHolder::WordPassesMutualChecks(u"cat", 101, 1));
+  EXPECT_FALSE(T_WholeLinevueHolder::WordPassesMutualChecks(u"cat", 2, 6));
+}
+
 TEST_F(ConcordanceOverChosenTexts, TheLinesAreSortedByTheSettingsStagesInTheDirectionTheyShow) {
   // Stage 1 the file name (descending), stage 2 the word number (descending).
   TConcSettingsRec32 c = GetConcSaveRec();
@@ -407,6 +489,20 @@ TEST_F(ConcordanceBatch, GivesOneConcordanceFilePerTextWithHitsInTheArchive) {
     EXPECT_TRUE(r.doc->work_done.Plot_computed) << r.name;
     EXPECT_EQ(r.doc->fConcPlotList->Count(), static_cast<int32_t>(Lines(*r.doc).size())) << r.name;
   }
+}
+
+TEST_F(ConcordanceBatch, ArchiveHoldsOnlyThisRunsResultsNotAnEarlierBatchsLeftovers) {
+  fs::create_directories(fScratch / "batch");
+  const std::string old = fScratch / "batch/old.cnc";
+  TScratchFolder::Write(old, "left by an earlier batch");
+  BatchProcedures().BatchTempFileNames.push_back(old);
+  // Every member of the archive reads back as a concordance of this run.
+  ASSERT_NO_FATAL_FAILURE(RunBatch());
+  ASSERT_EQ(fResults.size(), 2u);
+  EXPECT_EQ(fResults[0].name, "one.cnc");
+  EXPECT_EQ(fResults[1].name, "two.cnc");
+  std::ifstream kept(old);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "left by an earlier batch");
 }
 
 TEST_F(ConcordanceBatch, EachResultListsOnlyItsOwnTextNotTheTextsBeforeIt) {

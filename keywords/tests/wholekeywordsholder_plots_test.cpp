@@ -185,6 +185,38 @@ TEST_F(KeyWordsPlotsTest, ComputePlotsGivesARowPerPositiveKeyWordFoundInTheText)
   }
 }
 
+TEST_F(KeyWordsPlotsTest, PlotConcordanceReadsTheTextWithTheDocumentsTextSettingsNotTheShared) {
+  // The document's lists were made with hyphens inside words, the shared settings split words
+  // at them: the plot counts the text's words and places as the document's settings say.
+  {
+    std::ofstream out(fText, std::ios::binary);
+    out << "ship la-la la-la sea.\n";
+  }
+  TTextsett_rec32 shared = GetTextSettings();
+  shared.Set(TTextsett_rec32::HyphensSeparateWords, true);
+  SetTextSettings(shared);
+  TTextsett_rec32 own = shared;
+  own.Set(TTextsett_rec32::HyphensSeparateWords, false);
+  const struct {
+    bool documents;
+    int32_t words;
+    uint32_t sea;
+  } cases[] = {{true, 4, 4}, {false, 6, 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.documents);
+    auto doc = Document();
+    doc->SetTextSettings(c.documents ? own : shared);
+    ASSERT_TRUE(doc->ComputePlots());
+    const TKWPlotList& plots = doc->KWPlots();
+    EXPECT_EQ(plots.words_in_file, c.words);
+    ASSERT_EQ(plots.Count(), 2);  // ship and sea
+    EXPECT_EQ(plots.PlotData(2).w, u"sea");
+    EXPECT_EQ(Positions(plots.PlotData(2)), (std::vector<uint32_t>{c.sea}));
+  }
+  // The shared settings were never touched.
+  EXPECT_EQ(GetTextSettings(), shared);
+}
+
 TEST_F(KeyWordsPlotsTest, ComputedAgainThePlotsReplaceTheEarlierOnes) {
   auto doc = PlottedDocument();
   ASSERT_TRUE(doc->ComputePlots());

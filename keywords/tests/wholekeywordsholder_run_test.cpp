@@ -11,6 +11,7 @@
 
 #include <zip.h>
 
+#include "foundation/batch_procs.h"
 #include "keywords/tests/kwdoc_test_support.h"
 #include "keywords/wholekeywordsholder.h"
 #include "platform/excel/excelfile.h"
@@ -30,6 +31,7 @@ class TKeyWordsRunTest : public TKwDocTest {
 protected:
   void SetUp() override {
     TKwDocTest::SetUp();
+    ResetBatchProcedures();
     SetTestKeywordsSettings();
     fReference = (fDir / "reference.lst").string();
     MakeWordList(fReference, {{u"ship", 100}, {u"sea", 40}, {u"the", 60000}}, 1000000);
@@ -37,6 +39,11 @@ protected:
     MakeWordList(fStudyA, {{u"ship", 50}, {u"the", 600}}, 10000);
     fStudyB = (fDir / "b.lst").string();
     MakeWordList(fStudyB, {{u"sea", 30}, {u"ship", 50}, {u"the", 600}}, 10000);
+  }
+
+  void TearDown() override {
+    ResetBatchProcedures();
+    TKwDocTest::TearDown();
   }
 
   static bool NotesHold(const T_WholeKeywordsHolder& doc, std::u16string_view part) {
@@ -155,8 +162,9 @@ TEST_F(TKeyWordsRunTest, ZipOfTwoListsAndANonListMemberSkipsTheMemberAndSavesThe
   EXPECT_TRUE(NotesHold(*doc, u"readme.txt"));
   EXPECT_EQ(doc->NamesComputed().size(), 2u);
 
-  // The results were moved into one batch archive named for the list type, under safe names.
-  const std::string zipped = (fs::path(out) / "batch.zip").string();
+  // The results were moved into one batch archive, named by the batch record (none given: the
+  // default name with the results' extension), under safe names.
+  const std::string zipped = (fs::path(out) / "batch_kws.zip").string();
   ASSERT_TRUE(fs::exists(zipped));
   EXPECT_TRUE(IsABatchZipFileForListType(zipped, kListKeyWords));
   EXPECT_EQ(ZipNames(zipped), (std::vector<std::string>{"a.kws", "b.kws"}));
@@ -208,7 +216,91 @@ TEST_F(TKeyWordsRunTest, BatchNeverReplacesAFileAlreadyInItsFolder) {
   EXPECT_TRUE(r.OK);
   std::ifstream kept(out / "a.kws");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the user's own file");
-  EXPECT_EQ(ZipNames((out / "batch.zip").string()), (std::vector<std::string>{"a_2.kws"}));
+  EXPECT_EQ(ZipNames((out / "batch_kws.zip").string()), (std::vector<std::string>{"a_2.kws"}));
+}
+
+TEST_F(TKeyWordsRunTest, BatchResultsOfSameNamedTextsAreAllKeptUnderTheRecordsArchiveName) {
+  fs::create_directories(fDir / "other");
+  const std::string otherA = (fDir / "other" / "a.lst").string();
+  MakeWordList(otherA, {{u"sea", 30}, {u"the", 600}}, 10000);
+  const fs::path out = fDir / "out";
+  BatchProcedures().ZipShortFilename = "mine";
+  auto doc = NewDocument();
+  doc->Zip_Too = true;
+  const TCVComputeResultRec r =
+      doc->ComputeKWs({fStudyA, otherA}, fReference, out.string(), 1, 0, kListKeyWords, false);
+  EXPECT_TRUE(r.OK);
+  EXPECT_EQ(ZipNames((out / "mine.zip").string()), (std::vector<std::string>{"a.kws", "a_2.kws"}));
+  EXPECT_EQ(doc->last_batch_zip_Fullname, (out / "mine.zip").string());
+  // The run's folder was the record's for the run only.
+  EXPECT_TRUE(BatchProcedures().BatchRootFolder.empty());
+  EXPECT_TRUE(BatchProcedures().BatchTempFileNames.empty());
+}
+
+TEST_F(TKeyWordsRunTest, BatchOf513TextsSavesByTextNumberIntoSubfoldersOf512) {
+  // Text numbers count from 1: texts 1 to 511 go into the first subfolder, 512 and 513 into the
+  // second.
+  std::vector<std::string> studies;
+  for (int32_t i = 1; i <= 513; ++i) {
+    studies.push_back((fDir / ("t" + std::to_string(i) + ".lst")).string());
+    MakeWordList(studies.back(), {{u"ship", 50}, {u"the", 600}}, 10000);
+  }
+  const fs::path out = fDir / "out";
+  auto doc = NewDocument();
+  ASSERT_TRUE(doc->ComputeKWs(studies, fReference, out.string(), 1, 0, kListKeyWords, false).OK);
+  EXPECT_EQ(doc->NamesComputed().size(), 513u);
+  for (const auto& [text, folder] : std::vector<std::pair<int32_t, std::string>>{
+           {1, "0gFg7guj"}, {511, "0gFg7guj"}, {512, "1gFg7guj"}, {513, "1gFg7guj"}})
+    EXPECT_TRUE(fs::exists(out / folder / ("t" + std::to_string(text) + ".kws"))) << text;
+  EXPECT_FALSE(fs::exists(out / "0gFg7guj" / "t512.kws"));
+  EXPECT_EQ(BatchProcedures().ExtraFoldersUsed, 2);
+}
+
+TEST_F(TKeyWordsRunTest, BatchZipsOnlyItsOwnResultsNotAnEarlierBatchsLeftovers) {
+  const fs::path out = fDir / "out";
+  fs::create_directories(out);
+  std::ofstream(out / "old.kws") << "left by an earlier batch";
+  BatchProcedures().BatchTempFileNames.push_back((out / "old.kws").string());
+  auto doc = NewDocument();
+  doc->Zip_Too = true;
+  ASSERT_TRUE(doc->ComputeKWs({fStudyA}, fReference, out.string(), 1, 0, kListKeyWords, false).OK);
+  EXPECT_EQ(ZipNames((out / "batch_kws.zip").string()), (std::vector<std::string>{"a.kws"}));
+  std::ifstream kept(out / "old.kws");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "left by an earlier batch");
+}
+
+TEST_F(TKeyWordsRunTest, BatchLeavesAnArchiveAlreadyThereAsItWasWhenNotToldToReplaceIt) {
+  const fs::path out = fDir / "out";
+  fs::create_directories(out);
+  std::ofstream(out / "batch_kws.zip") << "the user's own archive";
+  auto doc = NewDocument();
+  doc->Zip_Too = true;
+  const TCVComputeResultRec r = doc->ComputeKWs({fStudyA}, fReference, out.string(), 1, 0, kListKeyWords, false);
+  EXPECT_TRUE(r.OK);
+  std::ifstream kept(out / "batch_kws.zip");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the user's own archive");
+  // The result stays in the batch folder; no archive is passed off as the batch's.
+  EXPECT_TRUE(fs::exists(out / "a.kws"));
+  EXPECT_TRUE(doc->last_batch_zip_Fullname.empty());
+}
+
+TEST_F(TKeyWordsRunTest, ArchiveOfAStudyArchivesResultsNeverReplacesTheStudyArchive) {
+  // Mode 2: one archive of results per study archive, named after it; here the batch folder is
+  // the study archive's own.
+  const fs::path out = fDir / "out";
+  fs::create_directories(out);
+  const std::string archive = (out / "texts.zip").string();
+  MakeZip(archive, {{"a.lst", Slurp(fStudyA)}, {"b.lst", Slurp(fStudyB)}});
+  const std::vector<uint8_t> before = Slurp(archive);
+  auto doc = NewDocument();
+  doc->Zip_Too = true;
+  const TCVComputeResultRec r = doc->ComputeKWs({archive}, fReference, out.string(), 2, 0, kListKeyWords, false);
+  EXPECT_TRUE(r.OK);
+  EXPECT_EQ(Slurp(archive), before);
+  const std::string zipped = (out / "texts_2.zip").string();
+  EXPECT_TRUE(IsABatchZipFileForListType(zipped, kListKeyWords));
+  EXPECT_EQ(ZipNames(zipped), (std::vector<std::string>{"a.kws", "b.kws"}));
+  EXPECT_FALSE(fs::exists(out / "a.kws"));
 }
 
 TEST_F(TKeyWordsRunTest, ArchiveThatCannotBeReadIsAZipFailure) {

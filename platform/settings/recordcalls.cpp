@@ -1,6 +1,9 @@
 // Whole records and their fields in the shared settings.
 #include "platform/settings/recordcalls.h"
 
+#include <climits>
+#include <optional>
+
 #include "platform/runtime/ustring.h"
 #include "platform/settings/settingsvalues.h"
 
@@ -19,6 +22,7 @@ constexpr std::string_view kWordCloudSettings = "word-cloud-settings";
 constexpr std::string_view kRulerFeatures = "ruler-plot-word-cloud-features";
 constexpr std::string_view kWordlistSettings = "wordlist-settings";
 constexpr std::string_view kWordlistIndexSettings = "wordlist-index-settings";
+constexpr std::string_view kSpanlinkMutualChecks = "spanlink-mutual-checks";
 
 template <class T>
 void SetConcField(TRecField<T> field, T value) {
@@ -97,6 +101,25 @@ TMatchListSettingsRec GetMatchListSettings(int32_t tool) {
 
 void SetMatchListSettings(int32_t tool, const TMatchListSettingsRec& settings) {
   if (sv::ValidTool(tool)) sv::SetRecord(sv::ToolKey(tool, "match-list-settings"), settings);
+}
+
+TSpanlinkMutualChecks GetSpanlinkMutualChecks() {
+  TSpanlinkMutualChecks limits{INT32_MAX, 0, INT32_MAX, 0, INT32_MAX, 0};
+  const std::optional<TSettingsBytes> v = sv::Read(kSpanlinkMutualChecks);
+  if (!v || v->size() != limits.size() * 4) return limits;
+  for (size_t i = 0; i < limits.size(); ++i)
+    limits[i] = static_cast<int32_t>(
+        sv::FromBytes<uint32_t>(TSettingsBytes(v->begin() + 4 * i, v->begin() + 4 * i + 4)).value_or(0));
+  return limits;
+}
+
+void SetSpanlinkMutualChecks(const TSpanlinkMutualChecks& limits) {
+  TSettingsBytes bytes;
+  for (int32_t n : limits) {
+    const TSettingsBytes b = sv::ToBytes(static_cast<uint32_t>(n));
+    bytes.insert(bytes.end(), b.begin(), b.end());
+  }
+  sv::Write(kSpanlinkMutualChecks, bytes);
 }
 
 }  // namespace corvane

@@ -2,6 +2,7 @@
 // concordance, plot, word-cloud, word-list and match-list settings.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -50,6 +51,12 @@ TWordlist_settings_rec GetWordlistSettings();
 void SetWordlistSettings(const TWordlist_settings_rec& settings);
 TWordlist_index_settings_rec GetWordlistIndexSettings();
 void SetWordlistIndexSettings(const TWordlist_index_settings_rec& settings);
+
+// The co-occurrence checks, six Int32 in this order: longest and shortest word length, highest
+// and lowest frequency, most and fewest texts. By default nothing is left out (0 to INT32_MAX).
+using TSpanlinkMutualChecks = std::array<int32_t, 6>;
+TSpanlinkMutualChecks GetSpanlinkMutualChecks();
+void SetSpanlinkMutualChecks(const TSpanlinkMutualChecks& limits);
 
 // Per tool; another tool number gives the defaults and stores nothing.
 TMatchListSettingsRec GetMatchListSettings(int32_t tool);

@@ -1,6 +1,8 @@
 // Text loading, pre-processing, word-list and concordance making settings.
 #include "platform/settings/textcalls.h"
 
+#include <string>
+
 #include "platform/settings/settingsvalues.h"
 
 namespace corvane {
@@ -97,5 +99,16 @@ bool GetRandomising() { return sv::GetBool("randomising", false); }
 void SetRandomising(bool on) { sv::SetBool("randomising", on); }
 int32_t GetRandomRange() { return sv::GetInt32("random-range", 0); }
 void SetRandomRange(int32_t range) { sv::SetInt32("random-range", range); }
+
+bool GetRemoveDuplicatesAutomatically() { return sv::GetBool("remove-duplicates-automatically", false); }
+void SetRemoveDuplicatesAutomatically(bool on) { sv::SetBool("remove-duplicates-automatically", on); }
+bool GetPostProcessSaveFilenames() { return sv::GetBool("post-process-save-filenames", false); }
+void SetPostProcessSaveFilenames(bool on) { sv::SetBool("post-process-save-filenames", on); }
+bool GetCarryoutProcedureTagBoolean(int32_t tag) {
+  return sv::GetBool("carry-out-procedure/" + std::to_string(tag), false);
+}
+void SetCarryoutProcedureTagBoolean(int32_t tag, bool on) {
+  sv::SetBool("carry-out-procedure/" + std::to_string(tag), on);
+}
 
 }  // namespace corvane

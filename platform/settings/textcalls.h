@@ -92,4 +92,14 @@ void SetRandomising(bool on);
 int32_t GetRandomRange();
 void SetRandomRange(int32_t range);
 
+// Concordances over many texts: duplicate lines removed when the run ends, the texts with and
+// without hits listed in the details file (both off by default), and the follow-up procedures
+// switched on by their menu command number (58: the time line; all off by default).
+bool GetRemoveDuplicatesAutomatically();
+void SetRemoveDuplicatesAutomatically(bool on);
+bool GetPostProcessSaveFilenames();
+void SetPostProcessSaveFilenames(bool on);
+bool GetCarryoutProcedureTagBoolean(int32_t tag);
+void SetCarryoutProcedureTagBoolean(int32_t tag, bool on);
+
 }  // namespace corvane

@@ -255,5 +255,32 @@ TEST_F(SettingsCallsTest, PercentageColoursGrowFromWhite) {
   EXPECT_NE(GetWordHandling4Colour(0, 10, 2), GetWordHandling4Colour(0, 10, 0));
 }
 
+TEST_F(SettingsCallsTest, ConcordanceRunSwitchesStartOffAndKeepTheirOwnValues) {
+  EXPECT_FALSE(GetRemoveDuplicatesAutomatically());
+  EXPECT_FALSE(GetPostProcessSaveFilenames());
+  EXPECT_FALSE(GetCarryoutProcedureTagBoolean(58));
+  SetRemoveDuplicatesAutomatically(true);
+  SetCarryoutProcedureTagBoolean(58, true);
+  EXPECT_TRUE(GetRemoveDuplicatesAutomatically());
+  EXPECT_FALSE(GetPostProcessSaveFilenames());
+  EXPECT_TRUE(GetCarryoutProcedureTagBoolean(58));
+  EXPECT_FALSE(GetCarryoutProcedureTagBoolean(57));
+  SetPostProcessSaveFilenames(true);
+  SetCarryoutProcedureTagBoolean(58, false);
+  EXPECT_TRUE(GetPostProcessSaveFilenames());
+  EXPECT_FALSE(GetCarryoutProcedureTagBoolean(58));
+}
+
+TEST_F(SettingsCallsTest, SpanlinkMutualChecksPassEverythingUntilSetAndComeBackInOrder) {
+  const int32_t most = std::numeric_limits<int32_t>::max();
+  EXPECT_EQ(GetSpanlinkMutualChecks(), (TSpanlinkMutualChecks{most, 0, most, 0, most, 0}));
+  const TSpanlinkMutualChecks limits{12, 2, 500, -3, 40, 1};
+  SetSpanlinkMutualChecks(limits);
+  EXPECT_EQ(GetSpanlinkMutualChecks(), limits);
+  // A stored value of another size reads as the defaults.
+  fStore->Set("spanlink-mutual-checks", TSettingsBytes(23, 1));
+  EXPECT_EQ(GetSpanlinkMutualChecks(), (TSpanlinkMutualChecks{most, 0, most, 0, most, 0}));
+}
+
 }  // namespace
 }  // namespace corvane
