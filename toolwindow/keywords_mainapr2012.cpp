@@ -504,8 +504,9 @@ void TFormKeyWords::ComputeKeyWordsCommand(int32_t mode, const std::vector<std::
   doc.ResultsToExcelFilename.clear();
   if (batch) OfferResultsToExcel(doc);
   const bool warn = mode == 0 && !GetKeywordsSettings().Get(K::texts_not_tokens);
+  // A batch saves into the batch record's folder and names its archive by the record.
   const TBatchProceduresRec& batchRec = BatchProcedures();
-  const TCVComputeResultRec r = doc.ComputeKWs(files, reference, batch ? batchRec.ZipShortFilename : std::string(),
+  const TCVComputeResultRec r = doc.ComputeKWs(files, reference, std::string(),
                                                static_cast<uint8_t>(batch ? batchRec.mode : 0), 0, kListKeyWords, warn);
   bool foundNone = r.found_none;
   if (r.OK) {

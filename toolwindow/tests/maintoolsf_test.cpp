@@ -15,6 +15,7 @@
 #include <iterator>
 #include <set>
 
+#include "foundation/batch_procs.h"
 #include "keywords/tests/kwdoc_test_support.h"
 #include "platform/cmdline/parameterhandling.h"
 #include "platform/controller/controllermessages.h"
@@ -160,6 +161,31 @@ TEST_F(TFormKeyWordsTest, OpensAKwsDocumentAndShowsItsKeyWordsInTheGrid) {
   EXPECT_FALSE(Form().AdvPanelToolname()->isVisibleTo(&Form()));
   EXPECT_EQ(Form().windowTitle().toStdString(), path);
   EXPECT_EQ(GetLastMainToolFileName(kToolKeyWords), path);
+}
+
+// A batch from the window saves into the batch record's folder and archive, and makes no folder
+// named after the archive where the program runs.
+TEST_F(TFormKeyWordsTest, BatchFromTheWindowSavesIntoTheBatchRecordsFolder) {
+  ResetBatchProcedures();
+  const std::string second = (fDir / "second.lst").string();
+  MakeWordList(second, {{u"sea", 5}, {u"ship", 90}, {u"the", 700}}, 12000);
+  const fs::path out = fDir / "out";
+  fs::create_directories(out);
+  Form().RunBatchSetupDialog = [&] {
+    TBatchProceduresRec& rec = BatchProcedures();
+    rec.mode = static_cast<TBatchMode>(1);
+    rec.BatchRootFolder = out.string();
+    rec.ZipShortFilename = "mine.zip";
+    rec.Zip_Too = true;
+    return true;
+  };
+  const fs::path cwd = fs::current_path();
+  fs::current_path(fDir);
+  Form().ComputeKeyWordsCommand(1, {fStudy, second}, fReference);
+  fs::current_path(cwd);
+  EXPECT_TRUE(fs::is_regular_file(out / "mine.zip"));
+  EXPECT_FALSE(fs::exists(fDir / "mine.zip"));
+  ResetBatchProcedures();
 }
 
 TEST_F(TFormKeyWordsTest, CommandLineFileIsOpenedAtTheFirstIdleMoment) {
