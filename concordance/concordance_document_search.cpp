@@ -7,6 +7,7 @@
 #include <string>
 
 #include "concordance/concordance_document.h"
+#include "foundation/languages.h"
 #include "foundation/progress_class.h"
 #include "foundation/text_tag_handler.h"
 #include "platform/runtime/errordialogs.h"
@@ -213,6 +214,9 @@ TPlotConcordance MakeOneTextPlotConcordance(const TChosenFileDetailsFullRec& tex
   doc.fConcordanceList->sws_found_counter.assign(std::max<size_t>(keyWords.size(), 1), 0);
   TOneFileConcordanceRequest request;
   request.main_search_word_number = T_WholeLinevueHolder::kPlotSearchWordNumber;
+  // A language written with combining characters is read folded to precomposed ones.
+  request.requiring_precomposed =
+      LanguageHasCombiningCharacters(static_cast<uint32_t>(doc.TextSettings().Get(TTextsett_rec32::LCID)));
   TOneFileConcordanceResult result;
   made.read = doc.MadeOneFileConcordance(text, request, result);
   made.words = result.words;

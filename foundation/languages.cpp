@@ -5,10 +5,14 @@
 #include <charconv>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
 
 #include <unicode/locid.h>
 #include <unicode/uloc.h>
+#include <unicode/ulocdata.h>
 #include <unicode/unistr.h>
+#include <unicode/uset.h>
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
@@ -256,6 +260,31 @@ const std::vector<uint32_t>& SystemLCIDs() {
     return out;
   }();
   return ids;
+}
+
+bool LanguageHasCombiningCharacters(uint32_t lcid) {
+  if (lcid == 0) return false;
+  static std::mutex mutex;
+  static std::map<uint32_t, bool> known;
+  std::lock_guard lock(mutex);
+  if (auto it = known.find(lcid); it != known.end()) return it->second;
+  bool has = false;
+  char locale[ULOC_FULLNAME_CAPACITY] = "";
+  UErrorCode err = U_ZERO_ERROR;
+  uloc_getLocaleForLCID(lcid, locale, sizeof locale, &err);
+  if (U_SUCCESS(err) && locale[0] != 0) {
+    ULocaleData* data = ulocdata_open(locale, &err);
+    USet* letters = U_SUCCESS(err) ? ulocdata_getExemplarSet(data, nullptr, 0, ULOCDATA_ES_STANDARD, &err) : nullptr;
+    UErrorCode patternErr = U_ZERO_ERROR;
+    USet* marks = uset_openPattern(u"[:M:]", -1, &patternErr);
+    if (U_SUCCESS(err) && U_SUCCESS(patternErr) && letters != nullptr && marks != nullptr)
+      has = !uset_containsNone(letters, marks);
+    if (marks != nullptr) uset_close(marks);
+    if (letters != nullptr) uset_close(letters);
+    if (data != nullptr) ulocdata_close(data);
+  }
+  known[lcid] = has;
+  return has;
 }
 
 }  // namespace corvane

@@ -20,6 +20,11 @@ enum Tlang_preference : uint8_t {
   kLangMain = 3,
 };
 
+// Whether the language of a locale ID writes with combining characters (its standard letters
+// include combining marks), so that its texts are folded to precomposed characters when read.
+// False for 0 and for IDs no locale is known for.
+bool LanguageHasCombiningCharacters(uint32_t lcid);
+
 class TLinguaCorvaneHolder {
 public:
   TLinguaCorvaneHolder() = default;  // all zero

@@ -5,6 +5,7 @@
 
 #include "foundation/chosen_file_rec.h"
 #include "foundation/cvbaseholder.h"
+#include "foundation/languages.h"
 #include "foundation/statslist.h"
 #include "platform/runtime/identity.h"
 #include "platform/settings/recordcalls.h"
@@ -38,7 +39,11 @@ std::optional<std::vector<std::pair<std::u16string, int64_t>>> WordFrequenciesIn
   TCVBaseHolder holder;
   TCVStatsList stats(&holder, CurrentSignature(kToolWordList));
   TCVWordList list(&holder, kListWordList, CurrentSignature(kToolWordList));
-  TWordlistMaker maker(list, stats, tags, GetTextSettings(), DefaultWordlistSettings());
+  TTextsett_rec32 settings = GetTextSettings();
+  // A language written with combining characters is read folded to precomposed ones.
+  if (LanguageHasCombiningCharacters(static_cast<uint32_t>(settings.Get(TTextsett_rec32::LCID))))
+    settings.Set(TTextsett_rec32::RequirePrecomposed, true);
+  TWordlistMaker maker(list, stats, tags, settings, DefaultWordlistSettings());
   maker.PrepareAhead = false;
   const TChosenFileDetailsFullRec file = ChosenFileOf(name);
   maker.StartRun({file});

@@ -184,6 +184,30 @@ TEST_F(ConcordanceDocumentSearch, PlotConcordanceLeavesTheSharedLimitAndSkipSwit
   EXPECT_FALSE(GetConcSaveRecSkipPunctuation());
 }
 
+// Hindi writes with combining characters: a text holding NA with the nukta as two characters
+// plots the key word NNNA, its precomposed form; a language without them reads the text as it is.
+TEST_F(ConcordanceDocumentSearch, PlotConcordanceFoldsTextsOfLanguagesWithCombiningCharacters) {
+  const std::u16string decomposed = u"\u0928\u093C";
+  std::string bytes = "\xFF\xFE";  // UTF-16, little-endian
+  for (const char16_t c : decomposed + u" and " + decomposed) {
+    bytes += static_cast<char>(c & 0xFF);
+    bytes += static_cast<char>(c >> 8);
+  }
+  TScratchFolder::Write(fScratch / "nukta.txt", bytes);
+  TChosenFileDetailsFullRec text;
+  text.folder = fScratch.Path();
+  text.short_name = "nukta.txt";
+  text.size = static_cast<int64_t>(bytes.size());
+  for (const auto& [lcid, hits] : std::vector<std::pair<int32_t, int32_t>>{{0x0439, 2}, {0x0409, 0}}) {
+    TTextsett_rec32 settings = GetTextSettings();
+    settings.Set(TTextsett_rec32::LCID, lcid);
+    const TPlotConcordance made = MakeOneTextPlotConcordance(text, {u"\u0929"}, true, nullptr, nullptr, &settings);
+    ASSERT_TRUE(made.read) << lcid;
+    EXPECT_EQ(made.document->fConcPlotList->Count() > 0 ? made.document->fConcPlotList->At(0)->data.hits : 0, hits)
+        << std::hex << lcid;
+  }
+}
+
 TEST_F(ConcordanceDocumentSearch, PlotConcordanceOfATextWithoutKeyWordsHasNoRows) {
   const TPlotConcordance made = MakeOneTextPlotConcordance(WriteText("none.txt", u"nothing to see here"), {u"cat"}, true);
   EXPECT_TRUE(made.read);

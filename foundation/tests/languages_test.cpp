@@ -74,6 +74,18 @@ TEST_F(TLanguagesTest, ASortLocaleTheSystemKnowsGivesItsName) {
   EXPECT_EQ(list.Item(0).Name(), u"English (United States)");
 }
 
+TEST(LanguageHasCombiningCharacters, ByTheLanguagesOwnLetters) {
+  const struct {
+    uint32_t lcid;
+    bool combining;
+  } cases[] = {{0x0409, false},  // English
+               {0x040C, false},  // French: its accented letters are precomposed
+               {0x0439, true},   // Hindi: vowel signs
+               {0x041E, true},   // Thai
+               {0, false},       {0x7FFFFFFF, false}};
+  for (const auto& c : cases) EXPECT_EQ(LanguageHasCombiningCharacters(c.lcid), c.combining) << std::hex << c.lcid;
+}
+
 TEST_F(TLanguagesTest, WrittenFormReadsBackTheSameLanguages) {
   TLinguaCorvane list;
   L english = Language(u"English (United States)", kLangMain, 1033);
