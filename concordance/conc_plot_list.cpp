@@ -173,7 +173,7 @@ void TConcPlotList::NumericalData(int32_t trueColumn, int32_t row, TNumericalDat
     default:
       if (trueColumn >= kFirstParsedColumn && !IsASetColumnColumn(trueColumn)) {
         if (r->IsOverallEntry) result.fValue = 1;
-        else TCVPlottingList::NumericalData(trueColumn, row - OverallCount(), result);
+        else ParsedNumericalData(trueColumn, row, result);
       }
       break;
   }

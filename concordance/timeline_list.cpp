@@ -216,7 +216,7 @@ void TTimelineList::NumericalData(int32_t trueColumn, int32_t row, TNumericalDat
     case kColPlot: result.fValue = 1; break;
     default:
       if (trueColumn >= kFirstParsedColumn && !IsASetColumnColumn(trueColumn) && row >= OverallCount())
-        TCVBaseLemmaMatchCapableList::NumericalData(trueColumn, row - OverallCount(), result);
+        ParsedNumericalData(trueColumn, row, result);
       break;
   }
 }

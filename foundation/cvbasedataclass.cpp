@@ -339,7 +339,14 @@ std::u16string TCVBaseDataClass::EntryDetailsAsString(int32_t row) {
 
 std::vector<TGrid_data_rec> TCVBaseDataClass::EntryDetailsAsGridDataRecs(int32_t row) {
   std::vector<TGrid_data_rec> cells(static_cast<size_t>(fHeadings.Count()));
-  for (int32_t i = 0; i < fHeadings.Count(); ++i) DrawgridDataRec(fHeadings.Datum(i)->fColumn, row, cells[static_cast<size_t>(i)], fGridKind);
+  for (int32_t i = 0; i < fHeadings.Count(); ++i) {
+    const TGrid_head32* h = fHeadings.Datum(i);
+    TGrid_data_rec& cell = cells[static_cast<size_t>(i)];
+    DrawgridDataRec(h->fColumn, row, cell, fGridKind);
+    // A computed column that the list left alone: its number from the formula, as the grid shows it.
+    if (row >= 0 && !cell.fFilled && h->fExtraKind == kExtraParsed && cell.fValueKind == kCellText && cell.fText.empty())
+      NumberCellOfData(h->fColumn, row, cell, true);
+  }
   return cells;
 }
 
@@ -378,7 +385,11 @@ bool TCVBaseDataClass::NumberCellOfData(int32_t trueColumn, int32_t row, TGrid_d
 
 void TCVBaseDataClass::NumericalData(int32_t trueColumn, int32_t row, TNumericalData& result) {
   result = TNumericalData();
-  if (trueColumn == 0 && ValidIndex(row)) result.fValue = static_cast<float>(row + 1);
+  if (trueColumn == 0 && ValidIndex(row)) {
+    result.fValue = static_cast<float>(row + 1);
+  } else {
+    ParsedNumericalData(trueColumn, row, result);  // a computed column: its heading's formula
+  }
 }
 
 void TCVBaseDataClass::Remove(int32_t index) {

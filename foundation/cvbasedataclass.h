@@ -16,6 +16,7 @@
 #include "foundation/gridheaderlist.h"
 #include "foundation/sortsettings.h"
 #include "foundation/storedlistinfoholder.h"
+#include "platform/runtime/result.h"
 #include "platform/runtime/streams.h"
 
 namespace corvane {
@@ -281,7 +282,10 @@ public:
   virtual void ChangeListType(int32_t listType) { fListType = listType; }
   virtual bool CloudDataNeedsSorting() const { return false; }
   virtual bool ColumnCanSelectForStatusbar(int32_t column) const;
-  virtual void ComputeColumnTotals() {}
+  // The totals rows: row 1 sums each number column over the undeleted rows; with divisions above
+  // 1 the rows shown are cut into that many runs in their order, one further totals row each.
+  // Switches the totals option on.
+  virtual void ComputeColumnTotals(int32_t divisions = 1);
   // The entry shown at a grid row of the current view.
   virtual int32_t ConvertedForFrequency(int32_t row) const { return row; }
   virtual void ConvertEntriesToUnicode(uint32_t codePage);
@@ -322,6 +326,42 @@ public:
   // A number cell from NumericalData: its value, shown with decimals when it has them. With
   // only_with_value, a column without a value leaves the cell as it was and answers false.
   bool NumberCellOfData(int32_t trueColumn, int32_t row, TGrid_data_rec& cell, bool only_with_value = false);
+  // --- Computed (parsed) columns (cvbasedataclass_totals.cpp) ---
+  // Checks a formula against the list's number columns and adds it to the formula list; fails,
+  // adding nothing, with the reason (bad syntax, unknown column, division by zero).
+  TStatus NewParseStringAdded(std::u16string_view formula);
+  // The formulas added, in order; the last one names the next computed column.
+  const std::vector<std::u16string>& ParseStrings() const { return fParseStrings; }
+  // The number column a formula names: a number heading by its name, or "#n" for true column n.
+  int32_t NumericColumnOfName(std::u16string_view name) const;
+  // The value of a computed column (by true column) at a data row, from its heading's formula;
+  // kNoValue where the formula gives none or the column is not computed.
+  float GetParsedValue(int32_t trueColumn, int32_t row);
+  // Fills result from GetParsedValue when the true column is a computed one; false, leaving
+  // result alone, for any other column (the lists' NumericalData call it for their extra columns).
+  bool ParsedNumericalData(int32_t trueColumn, int32_t row, TNumericalData& result);
+  // The same for the column counted from the end of the list type's standard columns.
+  float ParsedValueOfIndex(int32_t parsedIndex, int32_t row);
+  // The value for an entry wherever it is shown (sorting by a computed column); the values of
+  // every row are worked out once and kept until ForgetParsedValues.
+  float ParsedValueOfEntry(const TCVBaseListObject& entry, int32_t trueColumn);
+  // Forgets the values and parsed formulas kept (the list or its headings changed).
+  void ForgetParsedValues();
+  // The entry shown at a data row (−1 for an overall row or outside the list).
+  int32_t EntryOfDataRow(int32_t row) const;
+
+  // --- Column totals (cvbasedataclass_totals.cpp) ---
+  // The totals option: on while totals are shown.
+  bool ColumnTotalsOn() const { return fColumnTotalsOn; }
+  bool HasColumnTotals() const { return !fTotals.empty(); }
+  void RemoveColumnTotals();
+  // The number of totals rows (0 without totals) and the total cell of a true column in one of
+  // them (1..): column 0 holds the row's caption, a number column its total, others nothing.
+  virtual int32_t ColumnTotalRows() const { return static_cast<int32_t>(fTotals.size()); }
+  virtual void GetColumnTotalDataForGrid(int32_t column, int32_t totalRow, TGrid_data_rec& cell);
+  // A total as a number; NaN when the column has none there.
+  double ColumnTotal(int32_t column, int32_t totalRow) const;
+
   // The list's own set column (−1: none).
   virtual int32_t PredefinedSetColumnNumber() const { return -1; }
   virtual void RecomputeTokens() {}
@@ -427,6 +467,18 @@ private:
   std::u16string fBaseWord;
   int64_t fBaseFrequency = 0;
   mutable std::unique_ptr<TCollator> fCollator;
+  // Computed columns and totals.
+  struct TParsedState;
+  TParsedState& Parsed();
+  std::shared_ptr<TParsedState> fParsed;  // parsed formulas and values kept (made when needed)
+  std::vector<std::u16string> fParseStrings;
+  bool fColumnTotalsOn = false;
+  std::vector<int32_t> fTotalColumns;         // the true columns totalled
+  std::vector<std::vector<double>> fTotals;   // per totals row, per column of fTotalColumns
+  std::vector<std::u16string> fTotalCaptions;  // per totals row
 };
+
+// Tells every list that the formulas of computed columns changed: formulas are parsed anew.
+void Global_Update_Parser();
 
 }  // namespace corvane

@@ -177,9 +177,8 @@ public:
   std::vector<int32_t> ExportedTrueColumns() const;
   // The node's offset in a concordance cell (a concordance's sort-and-tag list may know better).
   virtual int32_t ExportCentrePosition(const TGrid_data_rec& dr) const { return dr.fCentrePos; }
-  // Rows of column totals above the data, and the total cell of a column in one of them (1..).
-  virtual int32_t ColumnTotalRows() const { return 0; }
-  virtual void GetColumnTotalDataForGrid(int32_t column, int32_t totalRow, TGrid_data_rec& cell);
+  // The rows of column totals and their cells: the list base's ColumnTotalRows and
+  // GetColumnTotalDataForGrid.
   // The running words of each period of a time line (as many as TimeLineDataDateHeaders).
   virtual std::vector<int64_t> TimeLineDataWordCounts() const { return {}; }
 

@@ -284,10 +284,4 @@ bool TCVBaseLemmaMatchCapableList::DefineExcelFormats() {
   return true;
 }
 
-void TCVBaseLemmaMatchCapableList::GetColumnTotalDataForGrid(int32_t column, int32_t totalRow, TGrid_data_rec& cell) {
-  cell.Clear();
-  cell.fColumn = column;
-  cell.fRow = -1 - totalRow;
-}
-
 }  // namespace corvane

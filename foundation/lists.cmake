@@ -5,6 +5,7 @@ target_sources(corvane_foundation PRIVATE
   cvbasedataclass.cpp
   cvbasedataclass_io.cpp
   cvbasedataclass_sort.cpp
+  cvbasedataclass_totals.cpp
   cvbaselemmamatchcapablelist.cpp
   cvbaselemmamatchcapablelist_io.cpp
   cvbaselemmamatchcapablelist_passes.cpp
@@ -18,4 +19,9 @@ corvane_add_test(foundation_lists
     tests/lists_test.cpp
     tests/lemma_match_test.cpp
     tests/progress_class_test.cpp
+  LIBS corvane::foundation)
+
+corvane_add_test(foundation_totals
+  SOURCES
+    tests/column_totals_test.cpp
   LIBS corvane::foundation)

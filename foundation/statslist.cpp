@@ -378,6 +378,7 @@ int32_t TCVStatsList::HeaderColumnToSortNeeded(int32_t, int32_t trueColumn) cons
 
 void TCVStatsList::NumericalData(int32_t trueColumn, int32_t row, TNumericalData& result) {
   TCVBaseLemmaMatchCapableList::NumericalData(trueColumn, row, result);
+  if (ParsedNumericalData(trueColumn, row, result)) return;  // a computed column
   const TOne_text_stats_rec* r = RecordOfRow(row);
   if (r == nullptr) return;
   result = TNumericalData();

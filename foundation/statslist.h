@@ -146,7 +146,7 @@ public:
   int32_t HeaderColumnToSortNeeded(int32_t level, int32_t trueColumn) const override;
 
   // --- Cells ---
-  void ComputeColumnTotals() override {}
+  void ComputeColumnTotals(int32_t /*divisions*/ = 1) override {}
   // Data rows count the overall row first. Grid kind 9 shows the texts as a list of files.
   void DrawgridDataRec(int32_t column, int32_t row, TGrid_data_rec& cell, int32_t gridKind) override;
   // Columns 0 and 1 as the base; any other is empty when no row has a value above 0.

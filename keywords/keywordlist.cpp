@@ -206,7 +206,7 @@ void TKeyWordList::NumericalData(int32_t trueColumn, int32_t row, TNumericalData
       result.fValue = static_cast<float>(total);
       break;
     }
-    default: break;  // the key word, the set and computed columns have no number here
+    default: ParsedNumericalData(trueColumn, row, result); break;  // computed columns
   }
 }
 

@@ -79,7 +79,7 @@ void TKWClusterList::NumericalData(int32_t trueColumn, int32_t row, TNumericalDa
     case kColRow: result.fValue = static_cast<float>(row + 1); break;
     case kColCluster: result.fValue = 1; break;
     case kColFreq: result.fValue = static_cast<float>(e->data.freq); break;
-    default: break;  // set and computed columns have no number here
+    default: ParsedNumericalData(trueColumn, row, result); break;  // computed columns
   }
 }
 

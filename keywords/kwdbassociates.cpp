@@ -527,7 +527,7 @@ void TKWDBAssociateList::NumericalData(int32_t trueColumn, int32_t row, TNumeric
       result.fValue = static_cast<float>(
           AsPercentOrPPMOfTotal(e->data.n_text_files, Base_KWDB_entry_rec.n_files, result.fDisplayMode));
       break;
-    default: break;  // computed columns: this list parses no formulas
+    default: break;  // computed columns: the list base gave their values
   }
 }
 

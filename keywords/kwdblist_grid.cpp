@@ -111,7 +111,7 @@ void TKWDBList::NumericalData(int32_t trueColumn, int32_t row, TNumericalData& r
     }
     case kColFreq: result.fValue = static_cast<float>(d.overall_tokenfreq); break;
     case kColAssociates: result.fValue = static_cast<float>(e->associates ? e->associates->Count() : 0); break;
-    default: break;  // computed columns: the list keeps no formulas, so they have no value
+    default: break;  // computed columns: the list base gave their values
   }
 }
 

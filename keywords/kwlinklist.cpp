@@ -58,7 +58,7 @@ void TKWLinkList::NumericalData(int32_t trueColumn, int32_t row, TNumericalData&
     case kColLinkedWords: result.fValue = 1; break;
     case kColLinkedCount: result.fValue = static_cast<float>(e->data.linked_words_info.size()); break;
     case kColHits: result.fValue = static_cast<float>(e->data.hits); break;
-    default: break;  // set and computed columns have no number here
+    default: ParsedNumericalData(trueColumn, row, result); break;  // computed columns
   }
 }
 

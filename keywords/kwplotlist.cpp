@@ -94,7 +94,7 @@ void TKWPlotList::NumericalData(int32_t trueColumn, int32_t row, TNumericalData&
       break;
     case kColLinks: result.fValue = static_cast<float>(r->link_tokens); break;
     case kColHits: result.fValue = static_cast<float>(r->hits); break;
-    default: break;  // set and computed columns have no number here
+    default: ParsedNumericalData(trueColumn, row, result); break;  // computed columns
   }
 }
 

@@ -191,7 +191,7 @@ int32_t TCV_Grid::ActiveSetColumn() const {
 
 void TCV_Grid::RefreshGrid() {
   const TCVBaseLemmaMatchCapableList* list = List();
-  const bool sameShape = list != nullptr && fModel->rowCount() == list->TotalRowCount() &&
+  const bool sameShape = list != nullptr && fModel->rowCount() == list->TotalRowCount() + list->ColumnTotalRows() &&
                          fModel->TrueColumns() == VisibleColumnsOf(list);
   if (sameShape) {
     fModel->CellsChanged();

@@ -67,11 +67,13 @@ void TCVGridModel::Reload() {
   beginResetModel();
   fTrueColumns.clear();
   fRows = 0;
+  fTotalRows = 0;
   if (fList != nullptr) {
     const TGridHeaderList& headings = fList->GridHeadings();
     for (int32_t i = 0; i < headings.Count(); ++i)
       if (const TGrid_head32* h = headings.Datum(i); h->fVisible) fTrueColumns.push_back(h->fColumn);
     fRows = fList->TotalRowCount();
+    fTotalRows = std::max(fList->ColumnTotalRows(), 0);
     // Rows removed or added: a mark could name a place another entry now takes.
     if (fList->Count() != fEntries) fMarks.clear();
     fEntries = fList->Count();
@@ -83,8 +85,8 @@ void TCVGridModel::Reload() {
 }
 
 void TCVGridModel::CellsChanged() {
-  if (!fTrueColumns.empty() && fRows > 0)
-    emit dataChanged(index(0, 0), index(fRows - 1, static_cast<int>(fTrueColumns.size()) - 1));
+  if (!fTrueColumns.empty() && fRows + fTotalRows > 0)
+    emit dataChanged(index(0, 0), index(fRows + fTotalRows - 1, static_cast<int>(fTrueColumns.size()) - 1));
   if (!fTrueColumns.empty()) emit headerDataChanged(Qt::Horizontal, 0, static_cast<int>(fTrueColumns.size()) - 1);
 }
 
@@ -120,6 +122,13 @@ int32_t TCVGridModel::Decimals() const {
 TGrid_data_rec TCVGridModel::CellData(int32_t row, int32_t trueColumn) const {
   TGrid_data_rec cell;
   if (fList == nullptr) return cell;
+  if (const int32_t t = TotalsRowOf(row); t > 0) {
+    fList->GetColumnTotalDataForGrid(trueColumn, t, cell);
+    if (trueColumn == 0 || cell.fValueKind != kCellNumber) return cell;
+    if (const TGrid_head32* h = fList->GridHeadings().OfColumn(trueColumn); h != nullptr && h->fDecimals > 0)
+      cell.fNumberFormat = 1;
+    return cell;
+  }
   fList->DrawgridDataRec(trueColumn, row, cell, fGridKind);
   const TGrid_head32* h = fList->GridHeadings().OfColumn(trueColumn);
   if (row >= 0 && !cell.fFilled && cell.fValueKind == kCellText && cell.fText.empty() && h != nullptr && h->fNumeric) {
@@ -164,6 +173,7 @@ std::u16string TCVGridModel::HeadingText(int32_t trueColumn) const {
 }
 
 uint32_t TCVGridModel::RowState(int32_t row) const {
+  if (TotalsRowOf(row) > 0) return kRowTotals;
   if (fList == nullptr || row < 0 || row >= fList->TotalRowCount()) return 0;
   const int32_t e = ListRowOf(row);
   if (e < 0) return row < fList->OverallCount() ? static_cast<uint32_t>(kRowOverall) : 0u;
@@ -222,14 +232,14 @@ bool TCVGridModel::RowIsShowable(int32_t row) const {
   return fList != nullptr && !Global_Busy_Dont_Show_Data && row >= 0 && row < fRows && row < fList->TotalRowCount();
 }
 
-int TCVGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : fRows; }
+int TCVGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : fRows + fTotalRows; }
 
 int TCVGridModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(fTrueColumns.size());
 }
 
 QVariant TCVGridModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || !RowIsShowable(index.row())) return {};
+  if (!index.isValid() || (!RowIsShowable(index.row()) && TotalsRowOf(index.row()) == 0)) return {};
   const int32_t row = index.row();
   const int32_t column = TrueColumnOf(index.column());
   if (column < 0) return {};
@@ -269,9 +279,9 @@ QVariant TCVGridModel::data(const QModelIndex& index, int role) const {
       const TGrid_head32* h = fList->GridHeadings().OfColumn(column);
       const uint8_t face = h ? h->fTypeface : 0;
       const uint32_t state = RowState(row);
-      if (face == 0 && (state & (kRowDeleted | kRowMarkedHead)) == 0) return {};
+      if (face == 0 && (state & (kRowDeleted | kRowMarkedHead | kRowTotals)) == 0) return {};
       QFont font;
-      font.setBold((face & 1) != 0 || (state & kRowMarkedHead) != 0);
+      font.setBold((face & 1) != 0 || (state & (kRowMarkedHead | kRowTotals)) != 0);
       font.setItalic((face & 2) != 0);
       font.setUnderline((face & 4) != 0);
       font.setStrikeOut((face & 8) != 0 || (state & kRowDeleted) != 0);

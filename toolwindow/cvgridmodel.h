@@ -33,6 +33,7 @@ enum TGridRowState : uint32_t {
   kRowMarkedHead = 0x10,    // marked as the head of a lemma join
   kRowMarkedMember = 0x20,  // marked to join a head
   kRowOverall = 0x40,       // an overall row above the entries
+  kRowTotals = 0x80,        // a column-totals row below the data rows
 };
 
 // Lemma-join marks.
@@ -85,6 +86,8 @@ public:
   // The holder's decimals (2 without a holder).
   int32_t Decimals() const;
   uint32_t RowState(int32_t row) const;
+  // The totals row (1..) that a grid row shows; 0 for any other row.
+  int32_t TotalsRowOf(int32_t row) const { return row >= fRows && row < fRows + fTotalRows ? row - fRows + 1 : 0; }
 
   // Lemma-join marks of entries, kept in the order they were made.
   uint8_t MarkOfListRow(int32_t listRow) const;
@@ -116,6 +119,7 @@ private:
   THeadingTweak fHeadingTweak;
   std::vector<int32_t> fTrueColumns;
   int32_t fRows = 0;
+  int32_t fTotalRows = 0;  // column-totals rows shown after the data rows
   int32_t fEntries = 0;
   std::vector<TMark> fMarks;
 };

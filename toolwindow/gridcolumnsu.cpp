@@ -27,6 +27,7 @@
 #include <system_error>
 
 #include "platform/runtime/errordialogs.h"
+#include "foundation/cvbasedataclass.h"
 #include "platform/runtime/identity.h"
 #include "platform/runtime/messages.h"
 #include "platform/runtime/resources.h"
@@ -744,6 +745,7 @@ void TFormColumns::DelClick() {
   if (ComboFormula->findText(Q(h.fName)) < 0) ComboFormula->addItem(Q(h.fName));
   ComboFormula->setEditText(Q(h.fName));
   fHeadings = WithoutHeading(fHeadings, p);
+  Global_Update_Parser();
   ListBoxHeadings->clear();
   RebuildLists();
   HeadingsChanged();

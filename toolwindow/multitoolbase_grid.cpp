@@ -193,8 +193,31 @@ void AddOrDeleteComputedColumn(TCVBaseLemmaMatchCapableList* list, int32_t kind,
   list->SetBusy(kBusyComputedColumn);
   TGridHeaderList& headings = list->GridHeadings();
   if (kind == 0) {
-    // The list base keeps no formulas, so there is no formula column to add.
-    if (!add) Corvane_error_dlgs_1::NotImplemented(nullptr);
+    if (!add) {
+      Corvane_error_dlgs_1::NotImplemented(nullptr);
+    } else if (!list->ParseStrings().empty()) {
+      // A column of the list's last formula, its values from the list base's parser.
+      TGrid_head32 h = headings.Empty() ? TGrid_head32{} : headings.GetDatum(headings.Count() - 1);
+      int32_t last = -1;
+      for (int32_t i = 0; i < headings.Count(); ++i) last = std::max(last, headings.Datum(i)->fColumn);
+      h.fColumn = last + 1;
+      h.fName = list->ParseStrings().back();
+      h.fFormula = h.fName;
+      h.fExtraKind = kExtraParsed;
+      h.fComputed = true;
+      h.fNumeric = true;
+      h.fSetColumn = false;
+      h.fVisible = true;
+      h.fNameChanged = false;
+      h.fCaseApplies = false;
+      h.fShare = false;
+      h.fValueKind = kCellNumber;
+      h.fAlignment = 3;
+      h.fDecimals = 2;
+      name = h.fName;
+      headings.Add(std::move(h));
+      list->ForgetParsedValues();
+    }
   } else if (kind == 1 || kind == 2) {
     if (add) {
       TGrid_head32 h = headings.Empty() ? TGrid_head32{} : headings.GetDatum(headings.Count() - 1);
@@ -232,7 +255,13 @@ void AddOrDeleteComputedColumn(TCVBaseLemmaMatchCapableList* list, int32_t kind,
   list->SetBusy(0);
 }
 
-bool AddParseString(TCV_Grid*, int32_t kind, std::u16string_view) { return kind == 1; }
+bool AddParseString(TCV_Grid* grid, int32_t kind, std::u16string_view text) {
+  if (kind == 1) return true;
+  if (kind != 0 || grid == nullptr || grid->List() == nullptr) return false;
+  const TStatus added = grid->List()->NewParseStringAdded(text);
+  if (!added) ShowNotice(TMessageKind::kWarning, added.Message());
+  return added.Ok();
+}
 
 // --- Lemmas and matches ---
 

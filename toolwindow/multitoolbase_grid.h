@@ -83,12 +83,13 @@ void TypeCategoryIntoRow(TCV_Grid* grid, int32_t row, char16_t key);
 void EditSetColumnForSelection(TCV_Grid* grid, std::u16string_view text);
 // Busy code of a column being added or deleted.
 inline constexpr int32_t kBusyComputedColumn = 15;
-// Adds (add) or deletes (column, a true column) a computed column of a kind: 0 a formula column,
-// 1 a set column, 2 a relative-entropy column. name is the new column's heading ("" when none
+// Adds (add) or deletes (column, a true column) a computed column of a kind: 0 a formula column
+// (of the list's last parse string), 1 a set column, 2 a relative-entropy column. name is the new column's heading ("" when none
 // was made); a made column is noted with the time through note.
 void AddOrDeleteComputedColumn(TCVBaseLemmaMatchCapableList* list, int32_t kind, bool add, std::u16string& name,
                                const TLaterNote& note, int32_t column);
-// Kind 1 answers true; other kinds false (the list base keeps no parse strings).
+// Kind 0 adds the formula to the grid's list (NewParseStringAdded), telling the user why when the
+// list refuses it; kind 1 answers true; other kinds false.
 bool AddParseString(TCV_Grid* grid, int32_t kind, std::u16string_view text);
 
 // --- Lemmas and matches ---

@@ -179,7 +179,11 @@ void TCVWordList::NoteEntryRead(const TWordlistEntry& e) {
   WidenFrequencyRange(e.data.fFreq);
 }
 
-float TCVWordList::ParsedColumnValue(const TWordlistEntry&, int32_t) const { return kNoValue; }
+float TCVWordList::ParsedColumnValue(const TWordlistEntry& e, int32_t parsedIndex) const {
+  // The base keeps each entry's value while a sort runs (ForgetParsedValues around the sort).
+  auto* self = const_cast<TCVWordList*>(this);
+  return self->ParsedValueOfEntry(e, parsedIndex + OfficialStandardNOfHeaders(ListType()));
+}
 
 // --- Numbers ---
 
@@ -244,9 +248,7 @@ void TCVWordList::NumericalData(int32_t trueColumn, int32_t row, TNumericalData&
     default: {
       const TGrid_head32* h = GridHeadings().OfColumn(trueColumn);
       if (column >= 9 && h != nullptr && h->fExtraKind == kExtraParsed) {
-        const int32_t entryRow = byFrequency ? ConvertedForFrequency(row) : row;
-        result.fValue = ParsedColumnValue(*At(entryRow), trueColumn - OfficialStandardNOfHeaders(ListType()));
-        result.fHasDecimals = true;
+        ParsedNumericalData(trueColumn, row, result);
       }
       break;
     }

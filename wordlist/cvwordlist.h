@@ -204,7 +204,7 @@ public:
   double RelativeEntropyOfLemmaForms(int32_t row) const;
   double RelativeEntropyOfLemmaForms(const TWordlistEntry& e) const;
   // The value of a computed (parsed) column for an entry, the column counted from the end of the
-  // standard columns; no value unless a descendant computes them (the window's formulas).
+  // standard columns: the list base's value of the entry from its heading's formula.
   virtual float ParsedColumnValue(const TWordlistEntry& e, int32_t parsedIndex) const;
 
   // Called by entries while they are read.

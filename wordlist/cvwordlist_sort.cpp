@@ -199,7 +199,9 @@ void TCVWordList::DoASort(int32_t trueColumn, int32_t, int32_t) {
     if (language.size() > kLanguageChars) language.resize(kLanguageChars);
     ProgressClass().ProgressLongMessage(U16(Res(R::CVSort)) + u": " + kind + u" (" + language + u")");
   }
+  ForgetParsedValues();  // computed columns' values are taken in the order shown before the sort
   TCVBaseLemmaMatchCapableList::DoASort(trueColumn, 0, n - 1);
+  ForgetParsedValues();
   // The frequency order names rows, which have moved.
   DoAnyFreqSorting();
 }

@@ -278,7 +278,7 @@ void TDetailedConsistencyList::FinalUpdate(int32_t texts) {
   }
 }
 
-void TDetailedConsistencyList::ComputeColumnTotals() {
+void TDetailedConsistencyList::ComputeColumnTotals(int32_t divisions) {
   std::vector<int64_t> totals(static_cast<size_t>(fNTexts), 0);
   for (int32_t i = 0; i < Count(); ++i) {
     const TDetailedConsistencyEntry* e = At(i);
@@ -289,6 +289,7 @@ void TDetailedConsistencyList::ComputeColumnTotals() {
   for (size_t j = 0; j < totals.size(); ++j)
     Column_totals[j] = static_cast<int32_t>(std::clamp<int64_t>(totals[j], 0, INT32_MAX));
   FinalUpdate(fNTexts);
+  TCVBaseLemmaMatchCapableList::ComputeColumnTotals(divisions);
 }
 
 std::u16string TDetailedConsistencyList::CheckedPPMFormatHeading(int32_t column, std::u16string_view heading) const {

@@ -260,8 +260,8 @@ public:
   // million; other headings are title-cased.
   std::u16string CheckedPPMFormatHeading(int32_t column, std::u16string_view heading) const override;
   // Column_totals: each text's total frequency over the rows; then FinalUpdate, so that every
-  // text cell shows a per cent of its column.
-  void ComputeColumnTotals() override;
+  // text cell shows a per cent of its column; then the base's totals rows of what the cells show.
+  void ComputeColumnTotals(int32_t divisions = 1) override;
   void DrawgridDataRec(int32_t column, int32_t row, TGrid_data_rec& cell, int32_t gridKind) override;
   void EnsureAlphabeticalAscendingSort() override;
   // (word, row total, cursor + 1); a zeroed datum past the end. The cursor always advances.

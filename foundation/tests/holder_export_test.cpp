@@ -558,5 +558,36 @@ TEST_F(HolderExportTest, StatsFilenameCellsShowTheTextsAsFiles) {
   Global_Busy_Dont_Show_Data = false;
 }
 
+// The export list with its number cells as its numerical data, so that it can total them.
+class TTotalledExportList : public TExportTestList {
+public:
+  using TExportTestList::TExportTestList;
+  void NumericalData(int32_t trueColumn, int32_t row, TNumericalData& result) override {
+    TExportTestList::NumericalData(trueColumn, row, result);
+    if (trueColumn == 0 || !ValidIndex(row)) return;
+    TGrid_data_rec cell;
+    DrawgridDataRec(trueColumn, row, cell, GridKind());
+    if (cell.fValueKind == kCellNumber) result.fValue = static_cast<float>(cell.fValue);
+  }
+};
+
+TEST_F(HolderExportTest, SpreadsheetPutsTheColumnTotalsAboveTheHeadings) {
+  fList = std::make_unique<TTotalledExportList>(fHolder.get());
+  FillWordList();
+  fList->ComputeColumnTotals();
+  ASSERT_EQ(fList->ColumnTotalRows(), 1);
+  const fs::path file = fDir / "totals.xlsx";
+  ASSERT_TRUE(fHolder->SaveListAsExcel(*fList, file.string())) << fHolder->LastError();
+  EXPECT_EQ(fList->ExcelHeaderRows, 4);
+  const TReadBook book(file.string());
+  EXPECT_EQ(book.At(1, "A1"), "Word list (with column totals)");
+  EXPECT_EQ(book.At(1, "B4"), "Total: ");  // the caption at the word column
+  EXPECT_NEAR(std::stod(book.At(1, "C4")), 5 + 2.6, 1e-6);  // the row without a value adds nothing
+  EXPECT_NEAR(std::stod(book.At(1, "D4")), 12.3456 + 0.5, 1e-5);
+  EXPECT_EQ(book.At(1, "E4"), "");  // dates are not totalled
+  EXPECT_EQ(book.At(1, "B8"), "Word");  // the headings one row lower
+  EXPECT_EQ(book.At(1, "B9"), "<n>cat");
+}
+
 }  // namespace
 }  // namespace corvane
