@@ -310,6 +310,7 @@ void TFormKeyWords::DblClickOtherCell(TCV_Grid& grid, int32_t column, int32_t ro
 void TFormKeyWords::PPlot(TCV_Grid& grid) {
   T_WholeKeywordsHolder* doc = KeyWordsData();
   if (!IsToolDataGrid(&grid) || !doc) return;
+  ShowProgressAtCentre();
   {
     TBusyCursor busy;
     if (doc->ComputePlots()) {
@@ -338,6 +339,7 @@ bool TFormKeyWords::ComputeLinksOrClusters(TCV_Grid& grid, bool links) {
   {
     TBusyCursor busy;
     SetPanicState(kRunOn);
+    ShowProgressAtCentre();
     ok = doc->ComputeAllLinks();
     ProgressClass().Hide();
   }
@@ -363,6 +365,7 @@ void TFormKeyWords::AAssociates(TCV_Grid& grid) {
   if (!Corvane_error_dlgs_2::OKToDoX(this, Res(R::CVReComputeAssociates), kHelpRecomputeAssociates)) return;
   {
     TBusyCursor busy;
+    ShowProgressAtCentre();
     TKWDBList& db = doc->KWDBList();
     db.ComputeAllAssociates(doc->KWs().KWStats().Count());
     doc->AddOneLaterNote(F16(R::CVProcedureEquals, Res(R::CVReComputeAssociates)), u"");
@@ -553,11 +556,7 @@ bool TFormKeyWords::ShowSourceTextWithKeyWords(TCV_Grid* grid, bool force) {
       }
       fSourceTextLoading = true;
       fSourceTextPercent = 0;
-      viewer->HighlightKWs([this](int32_t percent) {
-        fSourceTextPercent = percent;
-        PutAStatusbarProgressPercent(percent, 3);
-        QCoreApplication::processEvents();
-      });
+      DecideWhetherToHighlightNow(*viewer, [this](int32_t percent) { SourceTextProgress(percent); });
       fSourceTextLoading = false;
       viewer->ScrollToStart();
     }

@@ -157,6 +157,7 @@ TFormKeyWords::TFormKeyWords(TDataModuleCorvane& dataModule, QWidget* parent) : 
   CurrentFile().ListType = kListNone;
   SetWindowCaption(this, "", false);
   WireKeyWordsGridEvents();
+  WireLastGridEvents();
   InstallStartupIdleHandler();
   RefreshAfterDataChange();
 }
@@ -180,7 +181,7 @@ std::unique_ptr<T_WholeKeywordsHolder> TFormKeyWords::MakeKeyWordsDocument(int32
       if (T_WholeKeywordsHolder* doc = KeyWordsData()) doc->dud_compute_files.Add(file.FullFilename());
     };
   }
-  return std::make_unique<T_WholeKeywordsHolder>(TGetCentreOfMainFormEvent{}, entries, dud, listType,
+  return std::make_unique<T_WholeKeywordsHolder>([this] { return GetCentreofMainForm(); }, entries, dud, listType,
                                                  Global_stopLemmaMatchLoaded[2], Global_stopLemmaMatchLoaded[0],
                                                  TagHandler(), TagsToTranslate());
 }
@@ -248,14 +249,17 @@ void TFormKeyWords::PageShown(TCV_Grid*) {
     return;
   }
   if (!settings.Get(K::plots_computed)) {
+    ShowProgressAtCentre();
     const bool ok = doc->ComputePlots();
     emit plotsComputed(ok);
   }
   settings = doc->KWSettings();
   if (settings.Get(K::plots_computed) && !settings.Get(K::links_computed)) {
+    ShowProgressAtCentre();
     const bool ok = doc->ComputeAllLinks();
     emit linksComputed(ok);
   }
+  ProgressClass().Hide();
   for (TCV_Grid* grid : {CVGridPlot(), CVGridLinks(), CVGridKWClusters()})
     if (grid->List()) grid->RefreshGrid();
 }
@@ -330,6 +334,7 @@ void TFormKeyWords::DDblClickCell(TCV_Grid& grid, int gridColumn, int32_t row) {
 }
 
 void TFormKeyWords::SetKeyPressMode(int32_t mode) {
+  TMainToolsForm::SetKeyPressMode(mode);
   fKeyPressMode = mode;
   if (fTypeMode && fTypeMode->currentIndex() != mode) fTypeMode->setCurrentIndex(mode);
 }
@@ -405,15 +410,8 @@ void TFormKeyWords::SetupFileDialogsForKind(int32_t listType) {
 }
 
 void TFormKeyWords::RefreshAfterDataChange() {
-  const bool hasData = fData != nullptr;
-  ToolWindowList().SetHasData(hasData);
-  fToolPanel->setVisible(!hasData);
-  Pager()->setVisible(hasData);
-  if (hasData) {
-    ToolClosing = false;
-  } else {
-    fVersionLabel->setText(QStringLiteral("Version %1").arg(QCoreApplication::applicationVersion()));
-  }
+  SetDataState({this, fVersionLabel, fToolLabel, fToolPanel, Pager()}, fData != nullptr);
+  if (fData) ProgressClass().Hide();
   PageChanged();
 }
 
@@ -503,6 +501,8 @@ void TFormKeyWords::ComputeKeyWordsCommand(int32_t mode, const std::vector<std::
   T_WholeKeywordsHolder& doc = *KeyWordsData();
   doc.ResultsToExcelFilename.clear();
   if (batch) OfferResultsToExcel(doc);
+  ShowControllerWindow();
+  ShowProgressAtCentre();
   const bool warn = mode == 0 && !GetKeywordsSettings().Get(K::texts_not_tokens);
   // A batch saves into the batch record's folder and names its archive by the record.
   const TBatchProceduresRec& batchRec = BatchProcedures();
@@ -545,6 +545,7 @@ void TFormKeyWords::ComputeKeyWordsCommand(int32_t mode, const std::vector<std::
     CloseData(true);
   }
   RefreshAfterDataChange();
+  ReturnToOwnWindow(this);
   if (r.insufficient_texts) Corvane_error_dlgs_2::NotEnoughX(this, "word lists", kHelpNotEnoughLists);
   if (r.zip_failure) Corvane_error_dlgs_1::FailedToRead(this, "zip file");
   if (foundNone && r.OK) Corvane_error_dlgs_1::NoKeyWordsFound(this);
@@ -553,10 +554,12 @@ void TFormKeyWords::ComputeKeyWordsCommand(int32_t mode, const std::vector<std::
 void TFormKeyWords::ComputeKWDatabaseCommand(int32_t mode, const std::vector<std::string>& files) {
   if (mode == 2) ComputeKWDatabasePerZip(files);
   if (mode != 1) return;
+  ShowProgressAtCentre();
   CloseData(true);
   LoadStopListWhenWanted();
   fData = MakeKeyWordsDocument(kListKWDatabase, true);
   T_WholeKeywordsHolder& doc = *KeyWordsData();
+  ShowControllerWindow();
   if (doc.ComputeKWDatabase(files)) {
     SetupFileDialogsForKind(kListKWDatabase);
     doc.SuggestedFilename = files.empty() ? std::string("database.kdb")
@@ -568,6 +571,7 @@ void TFormKeyWords::ComputeKWDatabaseCommand(int32_t mode, const std::vector<std
     Corvane_error_dlgs_2::NoKWDBEntries(this);
   }
   PutAStatusbarMessage(u"Done", kPanelMessage);
+  ReturnToOwnWindow(this);
   ToolWindowList().AddLastAction(kActionKWDBComputed);
   RefreshAfterDataChange();
 }

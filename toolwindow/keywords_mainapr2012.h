@@ -13,6 +13,8 @@
 #include "toolwindow/startwizardk.h"
 
 class QCheckBox;
+class QEvent;
+class QPoint;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -126,7 +128,7 @@ public:
   // ---- typing find
   // How typing in the current grid acts: 0 finds, 1 nothing, 2 replaces the row's word.
   int32_t KeyPressMode() const { return fKeyPressMode; }
-  void SetKeyPressMode(int32_t mode);
+  void SetKeyPressMode(int32_t mode) override;
   // EditTypingChange: the typed text found in the current grid's list from its current row on,
   // and that row made current.
   void EditTypingChange(const std::u16string& text);
@@ -292,6 +294,35 @@ public:
 
 private:
   TFormBatchChoose* fBatchChoose = nullptr;
+  // ---- last window commands
+public:
+  int32_t FormHelpContext() const override { return kHelpContext; }
+  // 0x666 LParam as a number into status panel 0; 0x4E5 the tool window's activation; 0x7B9 the
+  // caption state to the controller; 0x55E nothing. Others are left to the base.
+  static constexpr uint32_t kMessageEntriesCounted = 0x666;
+  static constexpr uint32_t kMessageToolActivated = 0x4E5;
+  static constexpr uint32_t kMessageCaptionState = 0x7B9;
+  static constexpr uint32_t kMessageIgnored = 0x55E;
+  bool HandleToolWindowMessage(const TControllerFrame& frame) override;
+  // The hint of a grid's cell at a viewport point: its whole text. A cell whose column is too
+  // narrow for its text shows DataPartlyObscured, once per grid.
+  QString GridHint(TCV_Grid& grid, const QPoint& at);
+  // Grid events that do nothing beyond the guard; their commands are taken.
+  void SShowGridColumnData(TCV_Grid& grid);
+  void CComputeTimeline(TCV_Grid& grid);
+  void NNotifyDadReFormColour(QWidget* form, int32_t value);
+  // "Copy" of a key-word grid: the clipboard-format chooser made, then the selected rows' cells
+  // as tab-separated lines on the clipboard.
+  void CopyGridRows(TCV_Grid& grid);
+  // A loaded text's search words highlighted, with the per cent reported; the first place's
+  // position, -1 when there is none or nothing to highlight.
+  static int64_t DecideWhetherToHighlightNow(TSourceTextRichEdit& viewer, const std::function<void(int32_t)>& progress);
+  // The per cent of the highlighting into status panel 3; messages processed.
+  void SourceTextProgress(int32_t percent);
+
+private:
+  void WireLastGridEvents();
+  bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 }  // namespace corvane

@@ -6,11 +6,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
-#include <QScreen>
-#include <QStyle>
 #include <QShowEvent>
 #include <QTimer>
 #include <QUrl>
@@ -103,6 +100,17 @@ void WriteRecentFiles(int32_t tool, const std::vector<std::string>& names) {
     bytes.insert(bytes.end(), name.begin(), name.end());
   }
   (void)SharedSettingsStore().Set(RecentFilesKey(tool), std::span<const uint8_t>(bytes.data(), bytes.size()));
+}
+
+// The settings' slot of the file used before a tool's last main file.
+int32_t LastUsedFileSlot(int32_t tool) { return tool == kToolWordList ? 23 : 2; }
+
+// The files used before the last main file: the settings' last-used file first, then the history.
+std::vector<std::string> FilesUsedBefore(int32_t tool, const std::vector<std::string>& history) {
+  std::vector<std::string> files;
+  if (std::string used = GetLastUsedFile(LastUsedFileSlot(tool)); !used.empty()) files.push_back(std::move(used));
+  files.insert(files.end(), history.begin(), history.end());
+  return files;
 }
 
 // The tool a file belongs to: a batch zip's list type's, a results file's header's; -1 for others.
@@ -240,12 +248,13 @@ void TMainToolsForm::FillRecentFilesMenu() {
     history.insert(history.begin(), last);
     if (history.size() > kMaxRecentFiles) history.resize(kMaxRecentFiles);
     WriteRecentFiles(tool, history);
+    if (history.size() > 1) SetLastUsedFile(LastUsedFileSlot(tool), history[1]);
   }
   // The first item is always the last main file; other tools than 0 and 2 show only that one.
   std::vector<std::string> shown;
   if (!last.empty()) shown.push_back(last);
   if (tool == kToolWordList || tool == kToolKeyWords)
-    for (const std::string& name : history)
+    for (const std::string& name : FilesUsedBefore(tool, history))
       if (name != last && shown.size() < kMaxRecentFiles) shown.push_back(name);
   fPopupMenuLastFile->clear();
   for (size_t i = 0; i < shown.size(); ++i) {
@@ -330,6 +339,7 @@ void TMainToolsForm::showEvent(QShowEvent* event) {
 }
 
 void TMainToolsForm::HandleOtherWindowMessage(const TControllerFrame& frame) {
+  if (HandleToolWindowMessage(frame)) return;
   const auto code = static_cast<uint16_t>(frame.wparam & 0xFFFF);
   switch (frame.message) {
     case kMessageHelp:
@@ -356,14 +366,7 @@ QRect TMainToolsForm::MainFormPlacement(int32_t tool, int32_t captionHeight, QSi
   return QRect(h * (std::max(tool, 0) + 1), 3 * h, width, height);
 }
 
-void TMainToolsForm::PlaceMainForm() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen) return;
-  const int32_t caption = std::max(style()->pixelMetric(QStyle::PM_TitleBarHeight), 1);
-  const QRect available = screen->availableGeometry();
-  const QRect place = MainFormPlacement(current_tool_var, caption, available.size(), screen->logicalDotsPerInch() / 96.0);
-  setGeometry(place.translated(available.topLeft()));
-}
+void TMainToolsForm::PlaceMainForm() { PlaceMainFormLast(); }
 
 // ---- tags
 

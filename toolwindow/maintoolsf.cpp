@@ -54,6 +54,7 @@ constexpr int32_t kTagSearchReplace = 17;
 // "Save As" commands and the format each exports.
 constexpr std::pair<int32_t, int32_t> kSaveAsCommands[] = {
     {2, kSaveAsText}, {24, kSaveAsXML}, {28, kSaveAsSpreadsheet}, {184, kSaveAsRTF}};
+constexpr int32_t kTagPlainTextSaveAs = 2;
 constexpr int32_t kTagOpen = 3;
 constexpr int32_t kTagDelete = 12;
 constexpr int32_t kTagClose = 26;
@@ -182,6 +183,7 @@ void TMainToolsForm::ShowColumnLayout(TCV_Grid& grid) {
         grid.ColumnsChanged();
       },
       list->GridHeadings(), TFormColumns::kInches, list->ListType(), true);
+  if (FormColourEvent) FormColourEvent(&dialog, 1);
   if (fColumnsDialogRunner)
     fColumnsDialogRunner(dialog);
   else
@@ -233,6 +235,7 @@ QString TMainToolsForm::PanelText(int32_t panel) const {
 }
 
 void TMainToolsForm::StatusBarPanelClick(int32_t panel) {
+  if (StatusBarPanelClickLast(panel)) return;
   if (!fData) return;
   PutAStatusbarMessage(u"", kPanelMessage);
   if (panel == kPanelStop && Corvane_error_dlgs_2::EscapePressedWantToQuit(this)) SetPanicState(kStopAfterFile);
@@ -255,6 +258,9 @@ bool TMainToolsForm::MenuItemClick(int32_t command, QObject*) {
 
 bool TMainToolsForm::HandleSharedMenuCommand(int32_t tag) {
   switch (tag) {
+    case kTagPlainTextSaveAs:
+      if (SaveSourceTextPage()) return true;
+      break;
     case kTagOpen:
       OpenFileWithDialog();
       return true;
@@ -508,6 +514,7 @@ void TMainToolsForm::SetPager(QTabWidget* pager) {
 void TMainToolsForm::PagerChanged() {
   if (fData)
     if (TCV_Grid* grid = ToolWindowList().CurrentGrid()) PageShown(grid);
+  if (fData) SetPageAppropriateCaption();
   ToolWindowList().AddLastAction(kActionPageChanged);
   RefreshAfterDataChange();
 }

@@ -281,6 +281,43 @@ private:
   std::unique_ptr<TMoreParts, TMorePartsDeleter> fMore;
   QMenu* fPopupMenuLastFile = nullptr;
   bool fWaitedForController = false;
+  // ---- last window commands
+public:
+  // The window's centre on the screen, where the progress reporter shows.
+  TScreenPoint GetCentreofMainForm() const;
+  // The progress reporter cleared and shown at the window's centre.
+  void ShowProgressAtCentre();
+  // Status panels 4 and 5 (with a document, when enabled) set the key-press mode to 0 or 1;
+  // panel 9 shows help for the active page's context with a document, else the window's.
+  // True when the click was taken.
+  static constexpr int32_t kPanelTypeMode = 4;
+  static constexpr int32_t kPanelSetMode = 5;
+  bool StatusBarPanelClickLast(int32_t panel);
+  // The typing mode (0 type-in, 1 set categories, 2 editing data) kept as the check marks of
+  // the commands 176 to 178, the data module's items following.
+  virtual void SetKeyPressMode(int32_t mode);
+  // The help context of the window, and of its active page (the page's "helpContext" property,
+  // else the window's).
+  virtual int32_t FormHelpContext() const;
+  int32_t ActivePageHelpContext() const;
+  // The caption for the active page: "<list type name> (<file>)", the file being the source text
+  // on a source-text page, else the main file, else "unsaved".
+  void SetPageAppropriateCaption();
+  // "Plain Text" with a source-text page holding a memo: the memo saved as the document's source
+  // text (a name asked for when that file does not exist). True when saved.
+  bool SaveSourceTextPage();
+  // Window messages the tool takes before the base's; true when taken.
+  virtual bool HandleToolWindowMessage(const TControllerFrame&) { return false; }
+  // Raised by the column layout dialog with the dialog and 1 (the form's colour); may be empty.
+  std::function<void(QWidget* form, int32_t value)> FormColourEvent;
+  // PlaceMainForm: offset e = tools open x 24 x scale; with fewer than two monitors, or when the
+  // default monitor is below 1, at (e + h x (tool + 1), e + 3h) of the first monitor, else the
+  // same from the second monitor's corner; at least 640 x 460 scaled, else three quarters of
+  // the full screen.
+  static QRect MainFormPlacementOnMonitors(int32_t tool, int32_t captionHeight, int32_t toolsOpen,
+                                           int32_t defaultMonitor, const std::vector<QRect>& monitors,
+                                           QSize fullScreen, double scale);
+  void PlaceMainFormLast();
 };
 
 }  // namespace corvane

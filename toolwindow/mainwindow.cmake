@@ -8,6 +8,9 @@ corvane_add_library(toolwindow_mainwindow
     multi_tool_base.cpp
     maintools_more.cpp
     keywords_main_more.cpp
+    maintools_last.cpp
+    multi_tool_base_last.cpp
+    keywords_main_last.cpp
   LIBS corvane::toolwindow corvane::toolwindow_pages corvane::toolwindow_wizard corvane::toolwindow_smalldialogs corvane::toolwindow_dialogs corvane::toolwindow_printing
        corvane::toolwindow_details
        corvane::keywords
@@ -21,4 +24,5 @@ corvane_add_test(toolwindow_mainwindow
     tests/maintoolsf_test.cpp
     tests/keywords_events_test.cpp
     tests/mainwindow_more_test.cpp
+    tests/mainwindow_last_test.cpp
   LIBS corvane::toolwindow_mainwindow)

@@ -6,11 +6,13 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/controller/controllercommands.h"
 
 class QWidget;
 class QPlainTextEdit;
+class QLabel;
 
 namespace corvane {
 
@@ -79,5 +81,36 @@ void HandleEscapeKey(QWidget* owner);
 
 // The help context of each tool (tool 2: 2190).
 int32_t ToolHelpContext(int32_t tool);
+
+// ---- last window commands
+
+// Where a window of another program is brought to the foreground (nothing unless set).
+using TForegroundWindowHandler = std::function<void(TWindowHandle window)>;
+void SetForegroundWindowHandler(TForegroundWindowHandler handler);
+// The hourglass, and the controller's window to the foreground.
+void ShowControllerWindow();
+// The normal cursor, the own window to the foreground and the progress hidden.
+void ReturnToOwnWindow(QWidget* own);
+// 1253: the own window recorded as the tool's active main window and the low 16 bits of WParam
+// passed to the controller (nothing for a code of 0). Other messages do nothing.
+void HandleToolWindowActivation(const TControllerFrame& message, TWindowHandle own);
+// 1977: command 4600 to the controller when WParam is 0, else 4601. Other messages do nothing.
+void ForwardControllerCommand(const TControllerFrame& message);
+
+// The has-data or no-data state of a main window; any part may be missing. Without data the
+// tool-name label shows the tool's name, the version label the suite's version, the controller
+// hears 4600 and every registered page forgets its list.
+struct TDataStateParts {
+  QWidget* form = nullptr;
+  QLabel* versionLabel = nullptr;
+  QLabel* toolLabel = nullptr;
+  QWidget* startPanel = nullptr;
+  QWidget* pager = nullptr;
+};
+void SetDataState(const TDataStateParts& parts, bool hasData);
+
+// Lines saved as a source text (UTF-16, atomically); when the named file does not exist a name
+// is asked for first. False when cancelled or not saved.
+bool SaveMemoAsSourceText(QWidget* parent, std::string& file_name, const std::vector<std::u16string>& lines);
 
 }  // namespace corvane

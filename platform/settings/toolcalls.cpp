@@ -1,6 +1,7 @@
 // Per-tool settings and the shared folders.
 #include "platform/settings/toolcalls.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/settings/settingsvalues.h"
@@ -122,5 +123,29 @@ std::string GetTempZipFolder() { return sv::GetText("temp-zip-folder", DefaultTe
 void SetTempZipFolder(std::string_view folder) { sv::SetText("temp-zip-folder", folder); }
 std::string GetUserReadWriteFolder() { return sv::GetText("user-folder", DefaultUserReadWriteFolder()); }
 void SetUserReadWriteFolder(std::string_view folder) { sv::SetText("user-folder", folder); }
+
+// ---- placement and last-used files
+
+int32_t GetToolsOpen(int32_t tool) { return std::max(GetToolInt(tool, "tools-open", 0), 0); }
+void SetToolsOpen(int32_t tool, int32_t count) { SetToolInt(tool, "tools-open", std::max(count, 0)); }
+
+namespace {
+constexpr int32_t kMonitorIndices = 16;
+std::string MonitorKey(int32_t index) { return "default-monitor/" + std::to_string(index); }
+}  // namespace
+
+int32_t GetDefaultMonitor(int32_t index) {
+  return index >= 0 && index < kMonitorIndices ? sv::GetInt32(MonitorKey(index), 0) : 0;
+}
+void SetDefaultMonitor(int32_t index, int32_t monitor) {
+  if (index >= 0 && index < kMonitorIndices) sv::SetInt32(MonitorKey(index), monitor);
+}
+
+std::string GetLastUsedFile(int32_t which) {
+  return sv::ValidTool(which) ? sv::GetText("last-used-file/" + std::to_string(which), "") : std::string();
+}
+void SetLastUsedFile(int32_t which, std::string_view filename) {
+  if (sv::ValidTool(which)) sv::SetText("last-used-file/" + std::to_string(which), filename);
+}
 
 }  // namespace corvane

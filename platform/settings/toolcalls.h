@@ -66,4 +66,17 @@ void SetTempZipFolder(std::string_view folder);
 std::string GetUserReadWriteFolder();
 void SetUserReadWriteFolder(std::string_view folder);
 
+// ---- placement and last-used files
+// How many instances of the tool are open (0 until set); a new main window is offset by it.
+int32_t GetToolsOpen(int32_t tool);
+void SetToolsOpen(int32_t tool, int32_t count);
+// The monitor chosen for a main window when index + 1 monitors are present (0 until set: the
+// primary one); indices 0..15, others answer 0 and store nothing.
+int32_t GetDefaultMonitor(int32_t index);
+void SetDefaultMonitor(int32_t index, int32_t monitor);
+// A file remembered beside a tool's last main file (2 for the key-words tool, 23 for the word
+// list's), by slot 0..255; empty until set.
+std::string GetLastUsedFile(int32_t which);
+void SetLastUsedFile(int32_t which, std::string_view filename);
+
 }  // namespace corvane

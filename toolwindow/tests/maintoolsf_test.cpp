@@ -291,14 +291,14 @@ TEST_F(TFormKeyWordsTest, MenuCommandsReachTheirHandlers) {
   fModule->MenuItemOfTag(211) ? fModule->MenuItemOfTag(211)->trigger() : (void)Form().MenuItemClick(211, nullptr);
   EXPECT_EQ(Form().LastUnhandledGridCommand(), -1);
   // A grid command without a handler of its own goes to the current grid.
-  QAction* timeline = fModule->MenuItemOfTag(58);
-  ASSERT_NE(timeline, nullptr);
-  timeline->trigger();
-  EXPECT_EQ(Form().LastUnhandledGridCommand(), 58);
+  QAction* patterns = fModule->MenuItemOfTag(44);
+  ASSERT_NE(patterns, nullptr);
+  patterns->trigger();
+  EXPECT_EQ(Form().LastUnhandledGridCommand(), 44);
   // A grid command wired here runs with the current grid.
   TCV_Grid* seen = nullptr;
-  Form().WireGridCommand(58, [&](TCV_Grid& grid) { seen = &grid; });
-  timeline->trigger();
+  Form().WireGridCommand(44, [&](TCV_Grid& grid) { seen = &grid; });
+  patterns->trigger();
   EXPECT_EQ(seen, Form().CVGridKWs());
   // "Close" closes the unmodified document.
   QAction* close = fModule->MenuItemOfTag(26);

@@ -282,5 +282,28 @@ TEST_F(SettingsCallsTest, SpanlinkMutualChecksPassEverythingUntilSetAndComeBackI
   EXPECT_EQ(GetSpanlinkMutualChecks(), (TSpanlinkMutualChecks{most, 0, most, 0, most, 0}));
 }
 
+TEST_F(SettingsCallsTest, PlacementAndLastUsedFilesStartEmptyAndKeepTheirOwnValues) {
+  EXPECT_EQ(GetToolsOpen(2), 0);
+  EXPECT_EQ(GetDefaultMonitor(1), 0);
+  EXPECT_EQ(GetLastUsedFile(2), "");
+  SetToolsOpen(2, 3);
+  SetDefaultMonitor(1, 1);
+  SetLastUsedFile(2, "/d/second.kws");
+  EXPECT_EQ(GetToolsOpen(2), 3);
+  EXPECT_EQ(GetToolsOpen(0), 0);
+  EXPECT_EQ(GetDefaultMonitor(1), 1);
+  EXPECT_EQ(GetDefaultMonitor(0), 0);
+  EXPECT_EQ(GetLastUsedFile(2), "/d/second.kws");
+  EXPECT_EQ(GetLastUsedFile(23), "");
+  // Out of range: the default, nothing stored.
+  SetToolsOpen(2, -4);
+  EXPECT_EQ(GetToolsOpen(2), 0);
+  SetDefaultMonitor(16, 1);
+  EXPECT_EQ(GetDefaultMonitor(16), 0);
+  EXPECT_EQ(GetDefaultMonitor(-1), 0);
+  SetLastUsedFile(256, "/d/x");
+  EXPECT_EQ(GetLastUsedFile(256), "");
+}
+
 }  // namespace
 }  // namespace corvane
