@@ -29,6 +29,7 @@
 #include "platform/settings/displaycalls.h"
 #include "platform/settings/toolcalls.h"
 #include "toolwindow/customisedheadings.h"
+#include "toolwindow/computedcolumns.h"
 #include "toolwindow/cvgrid.h"
 #include "toolwindow/gridcolumnsu.h"
 #include "toolwindow/gridprinting.h"
@@ -51,6 +52,7 @@ constexpr int32_t kTagPrint = 4;
 constexpr int32_t kTagPrintPreview = 5;
 constexpr int32_t kTagSearch = 16;
 constexpr int32_t kTagSearchReplace = 17;
+constexpr int32_t kTagColumnTotals = 114;
 // "Save As" commands and the format each exports.
 constexpr std::pair<int32_t, int32_t> kSaveAsCommands[] = {
     {2, kSaveAsText}, {24, kSaveAsXML}, {28, kSaveAsSpreadsheet}, {184, kSaveAsRTF}};
@@ -117,6 +119,8 @@ TMainToolsForm::TMainToolsForm(TDataModuleCorvane& dataModule, QWidget* parent)
   WireGridCommand(kTagSearch, [this](TCV_Grid& grid) { ShowSearchAndReplace(grid, false); });
   WireGridCommand(kTagSearchReplace, [this](TCV_Grid& grid) { ShowSearchAndReplace(grid, true); });
   SetupMoreWindowCommands();
+  // Column totals of the current grid: asked for, computed or removed.
+  WireGridCommand(kTagColumnTotals, [](TCV_Grid& grid) { AskAndComputeColumnTotals(&grid, grid.List()); });
 }
 
 void TMainToolsForm::ShowSearchAndReplace(TCV_Grid& grid, bool replacing) {
@@ -171,8 +175,13 @@ void TMainToolsForm::ShowColumnLayout(TCV_Grid& grid) {
   TCVBaseLemmaMatchCapableList* list = grid.List();
   if (!fData || !list) return;
   TFormColumns dialog(this);
+  // New computed or set columns go into the list, with a later note in the document.
+  TCorvaneholder* data = fData.get();
+  const TLaterNote note = [data](std::u16string_view message, std::u16string_view procedure) {
+    data->AddOneLaterNote(message, procedure);
+  };
   dialog.AssignDetails(
-      &grid.AsGridView(), {},
+      &grid.AsGridView(), ColumnCreateOrDeleteHandler(grid, note),
       [list](TGridView*) {
         return SaveAsCustomised(list->GridHeadings(), CustomisedHeadingsFilename(list->ListType())).Ok();
       },

@@ -11,7 +11,7 @@ corvane_add_library(toolwindow_mainwindow
     maintools_last.cpp
     multi_tool_base_last.cpp
     keywords_main_last.cpp
-  LIBS corvane::toolwindow corvane::toolwindow_pages corvane::toolwindow_wizard corvane::toolwindow_smalldialogs corvane::toolwindow_dialogs corvane::toolwindow_printing
+  LIBS corvane::toolwindow corvane::toolwindow_pages corvane::toolwindow_computedcolumns corvane::toolwindow_wizard corvane::toolwindow_smalldialogs corvane::toolwindow_dialogs corvane::toolwindow_printing
        corvane::toolwindow_details
        corvane::keywords
        corvane::platform_cmdline corvane::platform_controller PkgConfig::LIBZIP Qt6::Widgets)

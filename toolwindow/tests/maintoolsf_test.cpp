@@ -784,6 +784,24 @@ TEST_F(TFormKeyWordsViewsTest, LayoutCommandOpensTheColumnLayoutOnTheGrid) {
 }
 
 
+// The column totals command asks, then adds the totals rows to the current grid; asked again it
+// takes them away.
+TEST_F(TFormKeyWordsViewsTest, ColumnTotalsCommandAddsTotalsRowsToTheCurrentGrid) {
+  ASSERT_TRUE(Open(MakeKwsDocument("totals.kws")));
+  TCV_Grid& grid = *Form().CVGridKWs();
+  const int32_t rows = grid.RowCount();
+  QAction* totals = fModule->MenuItemOfTag(114);
+  ASSERT_NE(totals, nullptr);
+  fSink.QueueAnswer(kAnswerYes);
+  totals->trigger();
+  EXPECT_EQ(Form().LastUnhandledGridCommand(), -1);
+  ASSERT_TRUE(grid.List()->HasColumnTotals());
+  EXPECT_EQ(grid.RowCount(), rows + grid.List()->ColumnTotalRows());
+  totals->trigger();
+  EXPECT_FALSE(grid.List()->HasColumnTotals());
+  EXPECT_EQ(grid.RowCount(), rows);
+}
+
 TEST_F(TFormKeyWordsViewsTest, PrintPreviewCommandPreviewsTheGridsList) {
   ASSERT_TRUE(Open(MakeKwsDocument("preview.kws")));
   TCV_Grid& grid = *Form().CVGridKWs();
