@@ -73,6 +73,8 @@ public:
     TWordlistTree::Do_In_Order(*use);
     if (fRowList->Count() > before) fRows.emplace(std::move(key), fRowList->Count() - 1);
   }
+  // Every row goes through the filter.
+  bool RowsMadeSideBySide() const override { return false; }
 
 private:
   TCVWordList* fRowList;

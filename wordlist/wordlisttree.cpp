@@ -919,7 +919,7 @@ int32_t TWordlistTree::FillWordList() {
   const int32_t before = fList->Count();
   // The walk reads the dispersions worked out ahead: the nodes' own division counts are not needed.
   const std::vector<const Wordlist_tree_rec*> words = WordsInOrder(false);
-  if (fTags == nullptr && words.size() >= 2 * kNodesPerThread) {
+  if (fTags == nullptr && words.size() >= 2 * kNodesPerThread && RowsMadeSideBySide()) {
     // The rows' entries are made side by side, then added in order.
     std::vector<std::unique_ptr<TCVBaseListObject>> made(words.size());
     ForRanges(words.size(), kNodesPerThread, [&](size_t begin, size_t end) {

@@ -243,6 +243,9 @@ public:
   bool IsASeed(const Wordlist_tree_rec& a) const override { return a.is_seed; }
   void Do_Found_Match(Wordlist_tree_rec& node) override;
   void Do_In_Order(Wordlist_tree_rec& node) override;
+  // Whether FillWordList may make the rows of a long list side by side instead of one by one
+  // through Do_In_Order: false for a tree whose Do_In_Order does more than add the row.
+  virtual bool RowsMadeSideBySide() const { return true; }
   void Seed_Tree() override;
 
   const TWordlistTreeSettings& Settings() const { return fSettings; }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "platform/runtime/messages.h"
 #include "platform/settings/recordcalls.h"
@@ -103,6 +104,30 @@ TEST_F(TUserFilterRunTest, FilterChangesRejectsAndJoinsWordsOfTheList) {
   const std::map<std::u16string, int32_t> want = {{u"CAT", 2}, {u"AND", 1}, {u"SAW", 1}, {u"A", 1}, {u"HOUND", 1}};
   EXPECT_EQ(Run(), want);
   EXPECT_EQ(fRunning, 8) << "the running words are the text's";
+}
+
+// A list long enough for its rows to be made side by side still shows every row to the filter.
+TEST_F(TUserFilterRunTest, FilterSeesEveryRowOfALongList) {
+  std::string text = "The cats and the cat saw a dog.\n";
+  std::set<std::u16string> made;
+  for (int32_t i = 0; i < 20000; ++i) {
+    std::string w = "q";
+    for (int32_t v = i, k = 0; k < 4; ++k, v /= 26) w.push_back(static_cast<char>('a' + v % 26));
+    text += w + " ";
+    std::u16string upper;
+    for (const char c : w) upper.push_back(static_cast<char16_t>(c - 'a' + 'A'));
+    made.insert(upper);
+  }
+  std::ofstream(fDir / "t.txt", std::ios::binary | std::ios::trunc) << text;
+  fFile.size = static_cast<int64_t>(fs::file_size(fDir / "t.txt"));
+  SetUseUserFilter(kToolWordList, true);
+  SetUserDLLFileName(kToolWordList, CORVANE_TEST_FILTER);
+  const std::map<std::u16string, int32_t> rows = Run();
+  EXPECT_EQ(rows.count(u"THE"), 0u);
+  EXPECT_EQ(rows.count(u"DOG"), 0u);
+  EXPECT_EQ(rows.count(u"HOUND"), 1u);
+  EXPECT_EQ(rows.at(u"CAT"), 2);
+  EXPECT_EQ(rows.size(), made.size() + 5);
 }
 
 TEST_F(TUserFilterRunTest, UnusableFilterGivesAMessageAndTheRunGoesOnWithoutIt) {
