@@ -235,7 +235,11 @@ public:
   void RaiseVersionNumber(int32_t v);
   uint16_t ModificationFlags() const { return fModified; }
   bool Modified() const { return fModified != 0; }
-  void SetModified(uint16_t flags) { fModified |= flags; }
+  // The values of computed columns kept so far are forgotten with any change.
+  void SetModified(uint16_t flags) {
+    fModified |= flags;
+    if (fParsed) ForgetParsedValues();
+  }
   void ClearModificationFlags() { fModified = 0; }
   TStoredListInfoHolder& StoredListInfo() { return fInfo; }
   const TStoredListInfoHolder& StoredListInfo() const { return fInfo; }

@@ -119,11 +119,14 @@ float TCVBaseDataClass::GetParsedValue(int32_t trueColumn, int32_t row) {
   TParsedState& state = Parsed();
   if (std::find(state.evaluating.begin(), state.evaluating.end(), trueColumn) != state.evaluating.end())
     return kNoValue;  // a formula that reads itself, directly or through another column
-  if (auto v = state.values.find(trueColumn); v != state.values.end() && static_cast<size_t>(row) < v->second.size()) {
+  const std::u16string text = h->fFormula.empty() ? h->fName : h->fFormula;
+  // The values kept are those of the heading's formula as it stands.
+  const auto kept = state.formulas.find(trueColumn);
+  if (auto v = state.values.find(trueColumn); v != state.values.end() && static_cast<size_t>(row) < v->second.size() &&
+                                              kept != state.formulas.end() && kept->second.text == text) {
     const double d = v->second[static_cast<size_t>(row)];
     return IsShownNumber(d) && std::isfinite(static_cast<float>(d)) ? static_cast<float>(d) : kNoValue;
   }
-  const std::u16string text = h->fFormula.empty() ? h->fName : h->fFormula;
   TParsedState::TColumnFormula& f = state.formulas[trueColumn];
   if (f.text != text || (!f.formula && f.text.empty())) {
     f.text = text;
@@ -133,9 +136,14 @@ float TCVBaseDataClass::GetParsedValue(int32_t trueColumn, int32_t row) {
   }
   if (!f.formula) return kNoValue;
   const TFormula formula = *f.formula;  // the state may change while other columns are worked out
+  // Every row at once, kept until the list changes: a running total is summed once, not again
+  // for each row.
   state.evaluating.push_back(trueColumn);
-  const double v = formula.Evaluate(TListFormulaSource(*this), row);
-  if (std::vector<int32_t>& evaluating = Parsed().evaluating; !evaluating.empty()) evaluating.pop_back();
+  std::vector<double> values = formula.EvaluateAll(TListFormulaSource(*this));
+  TParsedState& after = Parsed();
+  if (!after.evaluating.empty()) after.evaluating.pop_back();
+  const double v = static_cast<size_t>(row) < values.size() ? values[static_cast<size_t>(row)] : kNaN;
+  after.values[trueColumn] = std::move(values);
   return std::isfinite(v) && std::isfinite(static_cast<float>(v)) ? static_cast<float>(v) : kNoValue;
 }
 
@@ -193,16 +201,7 @@ void TCVBaseDataClass::ComputeColumnTotals(int32_t divisions) {
   fTotalCaptions.push_back(Capitalised(Res16(R::CVTotal)));
   for (int64_t s = 0; s < sections; ++s) fTotalCaptions.push_back(Capitalised(U16(FormatResource(R::CVSectionN, s + 1))));
 
-  // Computed columns are worked out for all rows at once, so running totals are not summed anew
-  // for every row.
-  const TListFormulaSource source(*this);
-  for (int32_t column : fTotalColumns) {
-    const TGrid_head32* h = fHeadings.OfColumn(column);
-    if (h == nullptr || h->fExtraKind != kExtraParsed) continue;
-    std::vector<double> values(static_cast<size_t>(TotalRowCount()));
-    for (int32_t r = 0; r < TotalRowCount(); ++r) values[static_cast<size_t>(r)] = GetParsedValue(column, r);
-    Parsed().values[column] = std::move(values);
-  }
+  // Computed columns' values are worked out for all rows at the first row asked for.
   for (size_t c = 0; c < fTotalColumns.size(); ++c) {
     for (int64_t k = 0; k < n; ++k) {
       TNumericalData d;

@@ -190,6 +190,9 @@ int32_t TCV_Grid::ActiveSetColumn() const {
 }
 
 void TCV_Grid::RefreshGrid() {
+  // Computed columns are worked out afresh for what is shown now (a display setting may change
+  // the numbers they read).
+  if (TCVBaseLemmaMatchCapableList* shown = List()) shown->ForgetParsedValues();
   const TCVBaseLemmaMatchCapableList* list = List();
   const bool sameShape = list != nullptr && fModel->rowCount() == list->TotalRowCount() + list->ColumnTotalRows() &&
                          fModel->TrueColumns() == VisibleColumnsOf(list);

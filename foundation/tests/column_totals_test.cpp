@@ -51,12 +51,14 @@ public:
     TCVBaseLemmaMatchCapableList::NumericalData(trueColumn, row, result);
     const int32_t e = EntryOfDataRow(row);
     if (e < 0) return;
+    ++fReads;
     if (trueColumn == kFreq) result.fValue = static_cast<float>(static_cast<TTestEntry*>(Get(e))->fFreq);
     if (trueColumn == kTexts) result.fValue = static_cast<float>(fTexts[static_cast<size_t>(e)]);
   }
 
   std::vector<int32_t> fTexts;
   bool fReversed = false;
+  int64_t fReads = 0;  // cells read through NumericalData
 };
 
 // a 10/2, b 20/4 (deleted), c 30/0, d 5/1.
@@ -162,6 +164,22 @@ TEST_F(ColumnTotalsTest, FormulasAreCheckedWhenTheyAreAdded) {
     EXPECT_NE(st.Message().find(cause), std::string::npos) << st.Message();
   }
   EXPECT_EQ(fList.ParseStrings().size(), 1u);
+}
+
+// A running total shown for every row reads each cell a few times, not once per row below it,
+// and a change of the list gives new values.
+TEST(ComputedColumns, RunningTotalsOfALongListReadEachCellOnce) {
+  TNumbersList list;
+  constexpr int32_t kRows = 3000;
+  for (int32_t i = 0; i < kRows; ++i) list.AddRow(u"w", 1, 1);
+  list.AddComputed(u"cum(cum(col(\"Freq.\")))", TNumbersList::kFirstComputed);
+  list.fReads = 0;
+  double last = 0;
+  for (int32_t r = 0; r < kRows; ++r) last = list.GetParsedValue(TNumbersList::kFirstComputed, r);
+  EXPECT_DOUBLE_EQ(last, double{kRows} * (kRows + 1) / 2);
+  EXPECT_LE(list.fReads, 4 * kRows);
+  list.SetDeleted(0, true);
+  EXPECT_DOUBLE_EQ(list.GetParsedValue(TNumbersList::kFirstComputed, kRows - 1), double{kRows - 1} * kRows / 2);
 }
 
 TEST_F(ColumnTotalsTest, AChangedFormulaIsParsedAnew) {
