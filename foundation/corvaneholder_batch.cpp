@@ -239,6 +239,8 @@ bool TCorvaneholder::BatchZipFromTempDir(std::string_view TheseDataFileExts, std
   };
   if (waiting == 0) {
     removeScratch();
+    // Nothing of this batch is in an archive: no earlier archive is passed off as its result.
+    last_batch_zip_Fullname.clear();
     return true;
   }
 
