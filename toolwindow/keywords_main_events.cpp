@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <set>
 
@@ -28,6 +29,7 @@
 #include "platform/controller/shellmessages.h"
 #include "platform/runtime/errordialogs.h"
 #include "platform/runtime/fileutils.h"
+#include "platform/runtime/messages.h"
 #include "platform/runtime/resources.h"
 #include "platform/runtime/ustring.h"
 #include "platform/settings/recordcalls.h"
@@ -48,6 +50,20 @@
 namespace corvane {
 
 namespace {
+
+namespace fs = std::filesystem;
+
+// A regular file that no one may execute and that is no desktop launcher.
+bool SafeToOpenOnDesktop(const std::string& path) {
+  std::error_code ec;
+  const fs::file_status st = fs::status(path, ec);
+  if (ec || !fs::is_regular_file(st)) return false;
+  constexpr fs::perms kExec = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+  if ((st.permissions() & kExec) != fs::perms::none) return false;
+  std::string ext = fs::path(path).extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext != ".desktop";
+}
 
 using K = CV_keywords_settings_type32;
 
@@ -187,7 +203,13 @@ void TFormKeyWords::WireKeyWordsGridEvents() {
     fInMouseMove = false;
   }));
 
-  OpenFileInBrowserOrEditor = [](const std::string& path) {
+  OpenFileInBrowserOrEditor = [this](const std::string& path) {
+    // The name comes from the document: only a text to view or edit is handed to the desktop,
+    // never something it would run.
+    if (!SafeToOpenOnDesktop(path)) {
+      ShowNotice(TMessageKind::kWarning, "Cannot open " + path + ": it is not a plain file to view or edit.");
+      return;
+    }
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
   };
 }

@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QShowEvent>
 #include <QTimer>
 #include <QUrl>
@@ -333,7 +334,10 @@ void TMainToolsForm::showEvent(QShowEvent* event) {
   if (event->spontaneous()) return;
   if (WaitForControllerOnShow && !fWaitedForController) {
     fWaitedForController = true;
+    // The wait runs events: the window may be closed and deleted meanwhile.
+    const QPointer<TMainToolsForm> self(this);
     WaitForController();
+    if (!self) return;
   }
   FillRecentFilesMenu();
 }

@@ -340,6 +340,23 @@ TEST_F(TKeyWordsEventsTest, DoubleClickOnAFileNameOpensItThroughTheSeam) {
   EXPECT_EQ(opened, (std::vector<std::string>{fText}));
 }
 
+// The desktop is handed only plain files: a name from a document that points at a program, a
+// launcher or a folder is refused with a warning and opened by nothing.
+TEST_F(TKeyWordsEventsTest, FilesTheDesktopWouldRunAreNotOpened) {
+  Form();
+  const fs::path program = fDir / "tool.sh";
+  std::ofstream(program) << "#!/bin/sh\n";
+  fs::permissions(program, fs::perms::owner_exec, fs::perm_options::add);
+  const fs::path launcher = fDir / "start.desktop";
+  std::ofstream(launcher) << "[Desktop Entry]\nExec=true\n";
+  for (const fs::path& p : {program, launcher, fDir, fDir / "missing.txt"}) {
+    fSink.Clear();
+    Form().OpenFileInBrowserOrEditor(p.string());
+    ASSERT_EQ(fSink.Records().size(), 1u) << p;
+    EXPECT_NE(fSink.LastText().find("not a plain file"), std::string::npos) << p;
+  }
+}
+
 TEST_F(TKeyWordsEventsTest, DoubleClickOnADatabaseWordShowsItsAssociates) {
   using D = TKeyWord_Database_settings;
   D d = DefaultKeywordsDatabaseSettings();
