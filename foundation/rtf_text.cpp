@@ -36,7 +36,7 @@ void AppendEscaped(std::string& out, std::u16string_view text) {
 
 void TRTFText::Clear() { fRuns.clear(); }
 
-void TRTFText::Append(std::u16string_view text, int32_t points, int32_t colour) {
+void TRTFText::Append(std::u16string_view text, int32_t points, int32_t colour, bool bold) {
   size_t from = 0;
   while (from <= text.size()) {
     const size_t nl = text.find(u'\n', from);
@@ -44,10 +44,10 @@ void TRTFText::Append(std::u16string_view text, int32_t points, int32_t colour) 
     if (!part.empty() && part.back() == u'\r' && nl != std::u16string_view::npos) part.remove_suffix(1);
     if (!part.empty()) {
       if (!fRuns.empty() && !IsParagraphRun(fRuns.back()) && fRuns.back().points == points &&
-          fRuns.back().colour == colour)
+          fRuns.back().colour == colour && fRuns.back().bold == bold)
         fRuns.back().text += part;
       else
-        fRuns.push_back({std::u16string(part), points, colour});
+        fRuns.push_back({std::u16string(part), points, colour, bold});
     }
     if (nl == std::u16string_view::npos) break;
     AppendLineBreak();
@@ -55,7 +55,7 @@ void TRTFText::Append(std::u16string_view text, int32_t points, int32_t colour) 
   }
 }
 
-void TRTFText::AppendLineBreak() { fRuns.push_back({std::u16string(1, kParagraphEnd), 10, 0}); }
+void TRTFText::AppendLineBreak() { fRuns.push_back({std::u16string(1, kParagraphEnd), 10, 0, false}); }
 
 int32_t TRTFText::LineCount() const {
   int32_t lines = 0;
@@ -89,13 +89,17 @@ std::string TRTFText::RTF() const {
            std::to_string(rgb & 0xFF) + ";";
   }
   out += "}\n\\pard\\plain\\f0 ";
+  bool bold = false;  // the weight in force; \plain starts it normal
   for (const TRun& r : fRuns) {
     if (IsParagraphRun(r)) {
       out += "\\par\n";
       continue;
     }
     const size_t index = static_cast<size_t>(std::find(colours.begin(), colours.end(), r.colour) - colours.begin()) + 1;
-    out += "\\fs" + std::to_string(std::clamp(r.points, 1, 1638) * 2) + "\\cf" + std::to_string(index) + " ";
+    out += "\\fs" + std::to_string(std::clamp(r.points, 1, 1638) * 2) + "\\cf" + std::to_string(index);
+    if (r.bold != bold) out += r.bold ? "\\b" : "\\b0";
+    bold = r.bold;
+    out += " ";
     AppendEscaped(out, r.text);
   }
   out += "}\n";

@@ -238,7 +238,7 @@ void TGridPrinting::GridPrintPreview(TPrintableGrid& grid) {
 
   for (int32_t round = 0; round < 2; ++round) {
     fHandler.PrintPreviewBusy = true;
-    QPainter* canvas = window.OpenMetaFileCanvas();
+    QPainter* canvas = window.OpenMetaFileCanvas(ResText(R::CVCorvaneTools), ResText(R::CVCorvaneTools));
     window.PrepareBlankPage();
     grid.PrintComputePageSizes(fSetup);
     fSetup.SetDefaultChoices(grid.PrintColumnCount(), state.fCurrentPage, state.fPageCount);

@@ -282,6 +282,8 @@ void TCVFormPrintPreview::LayoutPicture() {
   fImage->resize(std::max(1, w), std::max(1, h));
   LX = fScrollBox->width() - fImage->width();
   LY = fScrollBox->height() - fImage->height();
+  fScrollRangeX = std::max(0, -LX);
+  fScrollRangeY = std::max(0, -LY);
 }
 
 void TCVFormPrintPreview::PictureToTopLeft() { fImage->move(0, 0); }
@@ -317,9 +319,10 @@ void TCVFormPrintPreview::SetMetaFileSizeFromOrganiser() {
   fMetaFileHeight = fPrintOrganiser->PageHeight();
 }
 
-QPainter* TCVFormPrintPreview::OpenMetaFileCanvas() {
+QPainter* TCVFormPrintPreview::OpenMetaFileCanvas(const QString& creator, const QString& description) {
   FreeMetaFileCanvas();
   fMetaFile = QPicture();
+  fMetaFilePage = {creator, description};
   SetMetaFileSizeFromOrganiser();
   fMetaFileCanvas = std::make_unique<QPainter>(&fMetaFile);
   return fMetaFileCanvas.get();
@@ -344,6 +347,7 @@ void TCVFormPrintPreview::SaveToAStream() {
   if (!fMetaFileCanvas) return;
   FreeMetaFileCanvas();
   fStream = QByteArray(fMetaFile.data(), static_cast<qsizetype>(fMetaFile.size()));
+  fStreamPage = fMetaFilePage;
   LayoutPicture();
   fImage->update();
 }
@@ -352,6 +356,8 @@ void TCVFormPrintPreview::ClearMetaFile() {
   FreeMetaFileCanvas();
   fMetaFile = QPicture();
   fStream.clear();
+  fMetaFilePage = {};
+  fStreamPage = {};
 }
 
 std::string TCVFormPrintPreview::PrinterAndOrientation() const {

@@ -70,8 +70,9 @@ public:
   void SetHelpViewer(THelpViewer viewer) { fHelpViewer = std::move(viewer); }
 
   // --- The page being drawn ---
-  // A new canvas on an empty page the size of the set-up's page (the previous canvas dropped).
-  QPainter* OpenMetaFileCanvas();
+  // A new canvas on an empty page the size of the set-up's page (the previous canvas dropped);
+  // the page is marked with its creator and description.
+  QPainter* OpenMetaFileCanvas(const QString& creator = {}, const QString& description = {});
   void FreeMetaFileCanvas();
   QPainter* MetaFileCanvas() const { return fMetaFileCanvas.get(); }
   // The paper in green cross-hatch, the printable part (one unit larger each side) in white.
@@ -81,6 +82,9 @@ public:
   // Empties the page and the stream.
   void ClearMetaFile();
   const QByteArray& Stream() const { return fStream; }
+  // The creator and description of the page in the stream (empty without one).
+  const QString& MetaFileCreator() const { return fStreamPage.fCreator; }
+  const QString& MetaFileDescription() const { return fStreamPage.fDescription; }
   // The page size in hundredths of a millimetre.
   int32_t MetaFileWidth() const { return fMetaFileWidth; }
   int32_t MetaFileHeight() const { return fMetaFileHeight; }
@@ -103,6 +107,10 @@ public:
   QWidget* ScrollBox() const { return fScrollBox; }
   int32_t DragLimitX() const { return LX; }
   int32_t DragLimitY() const { return LY; }
+  // How far the box scrolls over the picture on each axis: the picture's size less the box's
+  // where the box is the smaller, else 0.
+  int32_t ScrollRangeX() const { return fScrollRangeX; }
+  int32_t ScrollRangeY() const { return fScrollRangeY; }
   // A page height in pixels of the screen, and the page-fit zoom for the box's height.
   int32_t PagePixelsHigh() const;
   int32_t PagePixelsWide() const;
@@ -155,7 +163,7 @@ private:
   void SetZoom(int32_t zoom);
   // Shows the zoom in the combo: its entry when listed, else its text.
   void ShowZoomInCombo(int32_t zoom);
-  // Sizes the picture to the zoom and sets the drag limits.
+  // Sizes the picture to the zoom and sets the drag limits and the scroll ranges.
   void LayoutPicture();
   void PictureToTopLeft();
   void PaintPicture(QPainter& painter);
@@ -171,6 +179,7 @@ private:
   QPointer<QWidget> fOwnerForm;
   int32_t LX = 0, LY = 0;  // the lowest left and top the picture may be dragged to
   int32_t SX = 0, SY = 0;  // where a drag started
+  int32_t fScrollRangeX = 0, fScrollRangeY = 0;
   TPrintSettingsChanged fPrintSettingsChanged;
   TPageSetup* fPrintOrganiser = nullptr;  // not owned
   QByteArray fStream;                     // the current page, as picture data
@@ -182,8 +191,15 @@ private:
   bool has_shown_print_preview = false;
   bool fZoomAssigned = false;
   TBasePrintHandler* PreviewHandler = nullptr;  // not owned
+  // What a page carries beside its picture.
+  struct TPageMarks {
+    QString fCreator;
+    QString fDescription;
+  };
   std::unique_ptr<QPainter> fMetaFileCanvas;  // the page being drawn
   QPicture fMetaFile;
+  TPageMarks fMetaFilePage;  // of the page being drawn
+  TPageMarks fStreamPage;    // of the page in the stream
   int32_t fMetaFileWidth = 21000;   // hundredths of a millimetre
   int32_t fMetaFileHeight = 29700;  // hundredths of a millimetre
   int32_t fColourImage = kColourImage;

@@ -1,6 +1,8 @@
 // A result list as a printable grid.
 #include "toolwindow/listprintablegrid.h"
 
+#include <algorithm>
+
 #include "foundation/cell_export.h"
 #include "foundation/cvbasedataclass.h"
 #include "foundation/cvbaseholder.h"
@@ -35,7 +37,14 @@ int32_t TListPrintableGrid::FixedColumnCount() const {
   return first >= 0 && fList.GridHeadings().Datum(first)->fColumn == 0 ? 1 : 0;
 }
 
-int32_t TListPrintableGrid::PrintRowCount() const { return fList.TotalRowCount(); }
+int32_t TListPrintableGrid::PrintRowCount() const {
+  return fList.TotalRowCount() + std::max(fList.ColumnTotalRows(), 0);
+}
+
+int32_t TListPrintableGrid::TotalsRowOf(int32_t row) const {
+  const int32_t data = fList.TotalRowCount();
+  return row >= data && row < PrintRowCount() ? row - data + 1 : 0;
+}
 
 int32_t TListPrintableGrid::ColumnWidth(int32_t column) const {
   const int32_t i = HeadingOfColumn(column);
@@ -55,7 +64,14 @@ TPrintCell TListPrintableGrid::PrintCell(int32_t column, int32_t row) const {
   if (i < 0) return out;
   const TGrid_head32* head = fList.GridHeadings().Datum(i);
   TGrid_data_rec cell;
-  fList.DrawgridDataRec(head->fColumn, row, cell, fList.GridKind());
+  const int32_t totalsRow = TotalsRowOf(row);
+  if (totalsRow > 0) {
+    fList.GetColumnTotalDataForGrid(head->fColumn, totalsRow, cell);
+    // A column shown with decimals shows its total with them too.
+    if (cell.fValueKind == kCellNumber && head->fDecimals > 0) cell.fNumberFormat = 1;
+  } else {
+    fList.DrawgridDataRec(head->fColumn, row, cell, fList.GridKind());
+  }
   if (row < 0) {
     out.fText = cell.fText.empty() ? head->fName : cell.fText;
     out.fBold = true;
@@ -73,7 +89,7 @@ TPrintCell TListPrintableGrid::PrintCell(int32_t column, int32_t row) const {
   out.fAlignment = head->fAlignment;
   out.fTextColour = cell.fTextColour;
   out.fBackgroundColour = cell.fBackgroundColour;
-  out.fBold = (head->fTypeface & 1) != 0;
+  out.fBold = totalsRow > 0 || (head->fTypeface & 1) != 0;
   return out;
 }
 

@@ -1,5 +1,6 @@
 // A result list as a printable grid: its visible headings as columns and its rows through the
-// list's own cell calls (DrawgridDataRec), numbers shown with the holder's decimal places.
+// list's own cell calls (DrawgridDataRec), numbers shown with the holder's decimal places, and
+// after them the list's column-totals rows in bold, as the grid shows them.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +19,7 @@ public:
 
   int32_t ListType() const override;
   int32_t PrintColumnCount() const override;
-  // The overall rows, then the entries.
+  // The overall rows, then the entries, then the column-totals rows.
   int32_t PrintRowCount() const override;
   // The row numbers (true column 0) when they are shown, else none.
   int32_t FixedColumnCount() const override;
@@ -42,6 +43,8 @@ public:
 private:
   // The heading index of a visible column; -1 outside them.
   int32_t HeadingOfColumn(int32_t column) const;
+  // The totals row (1..) that a print row shows; 0 for any other row.
+  int32_t TotalsRowOf(int32_t row) const;
 
   TCVBaseDataClass& fList;
   int32_t fRowHeight = 24;  // the grid's default row height

@@ -474,11 +474,15 @@ TStatus TSourceTextRichEdit::SaveAsRTF(const std::string& filename, std::u16stri
     rtf.Append(details, fPoints, plain);
     rtf.AppendLineBreak();
   }
-  // Each character's colour: key word, mark-up or plain.
+  // Each character's colour: key word, mark-up or plain; key words bold when the viewer shows them so.
   std::vector<int32_t> colour(fText.size(), plain);
+  std::vector<bool> bold(fText.size(), false);
   for (const auto& [start, length] : fMarkup)
     std::fill_n(colour.begin() + start, length, RGBOf(fColours.markup));
-  for (const TKWHighlight& h : fHits) std::fill_n(colour.begin() + h.start, h.length, RGBOf(fColours.kw_text));
+  for (const TKWHighlight& h : fHits) {
+    std::fill_n(colour.begin() + h.start, h.length, RGBOf(fColours.kw_text));
+    if (fBold) std::fill_n(bold.begin() + h.start, h.length, true);
+  }
   // A lone CR ends a line too.
   std::u16string text = fText;
   for (size_t k = 0; k < text.size(); ++k)
@@ -486,8 +490,8 @@ TStatus TSourceTextRichEdit::SaveAsRTF(const std::string& filename, std::u16stri
   size_t i = 0;
   while (i < text.size()) {
     size_t j = i;
-    while (j < text.size() && colour[j] == colour[i]) ++j;
-    rtf.Append(std::u16string_view(text).substr(i, j - i), fPoints, colour[i]);
+    while (j < text.size() && colour[j] == colour[i] && bold[j] == bold[i]) ++j;
+    rtf.Append(std::u16string_view(text).substr(i, j - i), fPoints, colour[i], bold[i]);
     i = j;
   }
   return rtf.SaveToFile(filename);

@@ -139,8 +139,8 @@ public:
   // Lines put above the shown text, each ending in a line break; earlier places are dropped, so
   // highlight again after.
   void InsertLinesAtTop(const std::vector<std::u16string>& lines);
-  // The shown text as an RTF document (an insert line and details above it when not empty),
-  // written atomically.
+  // The shown text as an RTF document (an insert line and details above it when not empty), its
+  // key words in their colour and, when they are shown bold, bold; written atomically.
   TStatus SaveAsRTF(const std::string& filename, std::u16string_view insertLine, std::u16string_view details) const;
 
   // Ends a running load, greying or highlighting at its next check.

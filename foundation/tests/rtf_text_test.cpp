@@ -58,6 +58,29 @@ TEST(TRTFText, WritesSizesColoursAndParagraphs) {
   EXPECT_TRUE(BracesBalance(empty.RTF()));
 }
 
+TEST(TRTFText, BoldRunsAreSwitchedOnAndOffAcrossParagraphs) {
+  TRTFText t;
+  t.Append(u"The ", 10, 0);
+  t.Append(u"cat", 10, 0, true);
+  t.Append(u" sat\nthe ", 10, 0);
+  t.Append(u"dog\nbarked", 10, 0, true);
+  t.Append(u"!", 10, 0);
+  // Runs of one size and colour are kept apart by their weight.
+  ASSERT_EQ(t.Runs().size(), 9u);
+  EXPECT_TRUE(t.Runs()[1].bold);
+  EXPECT_FALSE(t.Runs()[2].bold);
+  EXPECT_EQ(t.PlainText(), u"The cat sat\r\nthe dog\r\nbarked!");
+  const std::string body = Body(t.RTF());
+  // Bold stays in force over a paragraph end: "barked" needs no second \b.
+  EXPECT_NE(body.find("\\fs20\\cf1 The \\fs20\\cf1\\b cat\\fs20\\cf1\\b0  sat\\par\n"), std::string::npos) << body;
+  EXPECT_NE(body.find("\\fs20\\cf1\\b dog\\par\n\\fs20\\cf1 barked\\fs20\\cf1\\b0 !}"), std::string::npos) << body;
+  EXPECT_TRUE(BracesBalance(t.RTF()));
+  // A text without bold has no weight switches at all.
+  TRTFText plain;
+  plain.Append(u"one\ntwo", 12, 0x0000AA);
+  EXPECT_EQ(Body(plain.RTF()).find("\\b"), std::string::npos);
+}
+
 class TFailingRename : public TFileOps {
 public:
   int Rename(const std::string&, const std::string&) override {

@@ -93,6 +93,8 @@ TEST_F(TGridPrintingTest, PreviewShowsTheCurrentPageUnderPrinterAndOrientation) 
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->PreviewFormGrid(), grid.get());
   EXPECT_EQ(window->windowTitle(), "Test Printer (portrait)");
+  EXPECT_EQ(window->MetaFileCreator(), "Corvane Tools");
+  EXPECT_EQ(window->MetaFileDescription(), "Corvane Tools");
   EXPECT_EQ(grid->PrintState().fPageCount, 3);
   EXPECT_EQ(grid->PrintState().fPrintMode, kPrintModeScreen);
   EXPECT_FALSE(fPrinting.printpreviewHandler().PrintPreviewBusy);

@@ -155,6 +155,51 @@ TEST_F(TCVFormPrintPreviewTest, PictureSmallerThanTheBoxCannotBeDragged) {
   EXPECT_EQ(fWindow.PreviewImage()->pos(), QPoint(0, 0));
 }
 
+TEST_F(TCVFormPrintPreviewTest, ScrollRangesAreWhatThePicturePassesTheBoxBy) {
+  ShowAt(500, 500);
+  TypeZoom("150");  // 1152 x 1440
+  QSize box = fWindow.ScrollBox()->size();
+  ASSERT_LT(box.width(), 1152);
+  EXPECT_EQ(fWindow.ScrollRangeX(), 1152 - box.width());
+  EXPECT_EQ(fWindow.ScrollRangeY(), 1440 - box.height());
+
+  // A box wider than the picture scrolls only down; the resize sets the ranges anew.
+  fWindow.resize(1400, 500);
+  QCoreApplication::processEvents();
+  box = fWindow.ScrollBox()->size();
+  ASSERT_GT(box.width(), 1152);
+  ASSERT_LT(box.height(), 1440);
+  EXPECT_EQ(fWindow.ScrollRangeX(), 0);
+  EXPECT_EQ(fWindow.ScrollRangeY(), 1440 - box.height());
+
+  TypeZoom("20");  // 154 x 192: nothing to scroll
+  EXPECT_EQ(fWindow.ScrollRangeX(), 0);
+  EXPECT_EQ(fWindow.ScrollRangeY(), 0);
+}
+
+TEST_F(TCVFormPrintPreviewTest, PageKeepsItsCreatorAndDescriptionBesideThePicture) {
+  EXPECT_EQ(fWindow.MetaFileCreator(), "");
+  fWindow.OpenMetaFileCanvas("Corvane Tools", "Key words, page 1");
+  fWindow.PrepareBlankPage();
+  // The stream keeps the marks of the page it holds until the new page is saved.
+  EXPECT_EQ(fWindow.MetaFileCreator(), "");
+  fWindow.SaveToAStream();
+  EXPECT_EQ(fWindow.MetaFileCreator(), "Corvane Tools");
+  EXPECT_EQ(fWindow.MetaFileDescription(), "Key words, page 1");
+  const QByteArray page = fWindow.Stream();
+
+  fWindow.OpenMetaFileCanvas("other", "page 2");
+  fWindow.FreeMetaFileCanvas();
+  fWindow.SaveToAStream();  // nothing being drawn: the stream and its marks stay
+  EXPECT_EQ(fWindow.Stream(), page);
+  EXPECT_EQ(fWindow.MetaFileCreator(), "Corvane Tools");
+
+  fWindow.ClearMetaFile();
+  EXPECT_TRUE(fWindow.Stream().isEmpty());
+  EXPECT_EQ(fWindow.MetaFileCreator(), "");
+  EXPECT_EQ(fWindow.MetaFileDescription(), "");
+}
+
 TEST_F(TCVFormPrintPreviewTest, ButtonsSendPageCommandsAndPageSettings) {
   int stored = 0;
   fWindow.SetOnPrintSettingsChanged([&](TCVFormPrintPreview* w, const TPrinterPrefs& prefs, const TStoredPrinterRec& rec) {

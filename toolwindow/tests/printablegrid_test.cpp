@@ -222,5 +222,84 @@ TEST_F(TPrintableGridTest, ListCellsArePrintedAsTheListShowsThem) {
   EXPECT_EQ(grid.PrintCell(0, 0).fText, u"news");
 }
 
+// A test list whose number cells are also its numerical data, so that it can total them.
+class TTotalledTestList : public TPrintTestList {
+public:
+  using TPrintTestList::TPrintTestList;
+  void NumericalData(int32_t trueColumn, int32_t row, TNumericalData& result) override {
+    TPrintTestList::NumericalData(trueColumn, row, result);
+    TGrid_data_rec cell;
+    DrawgridDataRec(trueColumn, row, cell, GridKind());
+    if (row >= 0 && cell.fValueKind == kCellNumber) result.fValue = static_cast<float>(cell.fValue);
+  }
+  void SetNumeric(int32_t heading, uint8_t decimals = 0) {
+    GridHeadings().Datum(heading)->fNumeric = true;
+    GridHeadings().Datum(heading)->fDecimals = decimals;
+  }
+};
+
+// Rows w0..w39, "Freq" i + 1 and "Share" 0.5 each; 35 rows a page.
+class TPrintedTotalsTest : public TPrintableGridTest {
+protected:
+  void SetUp() override {
+    TPrintableGridTest::SetUp();
+    fList.AddHeading(u"N", 0, 40);
+    fList.AddHeading(u"Word", 1, 200);
+    fList.AddHeading(u"Freq", 2, 100, true, 2);
+    fList.AddHeading(u"Share", 3, 100, true, 2);
+    fList.SetNumeric(2);
+    fList.SetNumeric(3, 2);
+    for (int32_t i = 0; i < 40; ++i)
+      fList.AddRow({TPrintTestList::Text(u"w" + TPrintTestList::Number(i)), TPrintTestList::Number(i + 1.0, 0),
+                    TPrintTestList::Number(0.5, 1)});
+  }
+  TTotalledTestList fList{&fHolder};
+};
+
+TEST_F(TPrintedTotalsTest, TotalsRowsFollowTheDataInBoldOnTheLastPage) {
+  fList.ComputeColumnTotals(2);  // the total, then sections of rows 0-19 and 20-39
+  TListPrintableGrid grid(fList);
+  ASSERT_EQ(grid.PrintRowCount(), 43);
+  struct TCase {
+    int32_t row;
+    std::u16string caption, freq, share;
+  } cases[] = {
+      {40, u"Total", u"820", u"20.00"},      // 1 + ... + 40; 40 x 0.5
+      {41, u"Section 1", u"210", u"10.00"},  // 1 + ... + 20
+      {42, u"Section 2", u"610", u"10.00"},  // 21 + ... + 40
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(grid.PrintCell(0, c.row).fText, c.caption) << c.row;
+    EXPECT_EQ(grid.PrintCell(1, c.row).fText, u"") << c.row;
+    EXPECT_EQ(grid.PrintCell(2, c.row).fText, c.freq) << c.row;
+    EXPECT_EQ(grid.PrintCell(3, c.row).fText, c.share) << c.row;
+    EXPECT_EQ(grid.PrintCell(2, c.row).fAlignment, 2) << c.row;
+    for (int32_t column = 0; column < 4; ++column) EXPECT_TRUE(grid.PrintCell(column, c.row).fBold) << c.row;
+  }
+  EXPECT_FALSE(grid.PrintCell(2, 39).fBold);
+  EXPECT_EQ(grid.PrintCell(2, 39).fText, u"40");
+
+  grid.PrintComputePageSizes(fSetup);
+  ASSERT_EQ(grid.PrintState().fPageCount, 2);
+  const QStringList first = PageTexts(grid, 0);
+  EXPECT_FALSE(first.contains("Total"));
+  EXPECT_FALSE(first.contains("820"));
+  const QStringList last = PageTexts(grid, 1);
+  for (const char* text : {"w39", "Total", "820", "20.00", "Section 1", "210", "Section 2", "610"})
+    EXPECT_TRUE(last.contains(text)) << text;
+  // After the data: the last data row is painted before the totals.
+  EXPECT_LT(last.indexOf("w39"), last.indexOf("Total"));
+}
+
+TEST_F(TPrintedTotalsTest, RemovedTotalsAreNoLongerPrinted) {
+  fList.ComputeColumnTotals();
+  TListPrintableGrid grid(fList);
+  EXPECT_EQ(grid.PrintRowCount(), 41);
+  fList.RemoveColumnTotals();
+  EXPECT_EQ(grid.PrintRowCount(), 40);
+  grid.PrintComputePageSizes(fSetup);
+  EXPECT_FALSE(PageTexts(grid, 1).contains("Total"));
+}
+
 }  // namespace
 }  // namespace corvane

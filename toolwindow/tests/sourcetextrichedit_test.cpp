@@ -336,5 +336,33 @@ TEST_F(SourceTextViewer, SavesAsRTFWithItsInsertLineAndDetailsAtomically) {
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), rtf);
 }
 
+// How often a piece occurs in a text.
+size_t Occurrences(const std::string& text, const std::string& piece) {
+  size_t n = 0;
+  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size())) ++n;
+  return n;
+}
+
+TEST_F(SourceTextViewer, SavedRTFHasTheKeyWordsBoldWhenTheyAreShownBold) {
+  for (const bool bold : {true, false}) {
+    Load(u"The cat and the dog, the cat.\r\nNext");
+    fEdit->SetKeyWordsBold(bold);
+    fEdit->SearchList().Clear();
+    fEdit->SearchList().AddedSearchWords(u"cat, dog");
+    fEdit->HighlightKWs();
+    ASSERT_EQ(fEdit->Highlights().size(), 3u);
+    const std::string path = (fDir / "bold.rtf").string();
+    ASSERT_TRUE(fEdit->SaveAsRTF(path, u"inserted line", u""));
+    std::ifstream in(path);
+    const std::string rtf((std::istreambuf_iterator<char>(in)), {});
+    // Each of the three places is switched on and off again; nothing else is bold.
+    EXPECT_EQ(Occurrences(rtf, "\\b cat"), bold ? 2u : 0u) << rtf;
+    EXPECT_EQ(Occurrences(rtf, "\\b dog"), bold ? 1u : 0u) << rtf;
+    EXPECT_EQ(Occurrences(rtf, "\\b "), bold ? 3u : 0u) << rtf;
+    EXPECT_EQ(Occurrences(rtf, "\\b0 "), bold ? 3u : 0u) << rtf;
+    EXPECT_NE(rtf.find("inserted line"), std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace corvane
