@@ -29,6 +29,7 @@
 #include "toolwindow/sourcetextrichedit.h"
 #include "toolwindow/tooldatamodule.h"
 #include "toolwindow/toolpages.h"
+#include "toolwindow/tests/keywords_window_test_support.h"
 
 namespace corvane {
 namespace {
@@ -36,9 +37,8 @@ namespace {
 namespace fs = std::filesystem;
 using K = CV_keywords_settings_type32;
 
-void ProcessEvents() {
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-}
+using keywords_window_tests::ProcessEvents;
+using keywords_window_tests::TKeyWordsWindowTest;
 
 // The source text of the fixture's documents: ship 4 times, sea 4, port 2; tide is not in it.
 const char kSourceText[] = "la ship la sea la ship la port sea la ship la sea port la sea la ship la.\n";
@@ -58,11 +58,10 @@ struct TDocOptions {
   bool upperCase = false;  // the words as word lists keep them
 };
 
-class TKeyWordsEventsTest : public TKwDocTest {
+class TKeyWordsEventsTest : public TKeyWordsWindowTest {
 protected:
   void SetUp() override {
-    TKwDocTest::SetUp();
-    SetTestKeywordsSettings();
+    TKeyWordsWindowTest::SetUp();
     K k = GetKeywordsSettings();
     k.Set(K::min_cluster_freq, 1);
     k.Set(K::min_links, 1);
@@ -71,26 +70,14 @@ protected:
     k.Set(K::min_link_span, 1);
     k.Set(K::max_link_span, 5);
     SetKeywordsSettings(k);
-    SetProgramParameters(std::vector<std::string>{});
     fText = (fDir / "source.txt").string();
     std::ofstream(fText, std::ios::binary) << kSourceText;
   }
   void TearDown() override {
-    fForm.reset();
-    fModule.reset();
+    CloseWindow();
     SetGridEditServices({});
     FreeSmallDialogs();
-    CurrentFile().Clear();
-    TKwDocTest::TearDown();
-  }
-
-  TFormKeyWords& Form() {
-    if (!fForm) {
-      fModule = std::make_unique<TDataModuleCorvane>();
-      fForm = std::make_unique<TFormKeyWords>(*fModule);
-      ProcessEvents();
-    }
-    return *fForm;
+    TKeyWordsWindowTest::TearDown();
   }
 
   // A document of ship, sea, tide and port (in keyness order) on the source text, saved without
@@ -130,11 +117,6 @@ protected:
     return -1;
   }
 
-  void ShowPage(int32_t page) {
-    Form().AdvOfficePager1()->setCurrentIndex(page);
-    ProcessEvents();
-  }
-
   void Command(int32_t tag) {
     QAction* action = fModule->MenuItemOfTag(tag);
     ASSERT_NE(action, nullptr) << tag;
@@ -142,8 +124,6 @@ protected:
     ProcessEvents();
   }
 
-  std::unique_ptr<TDataModuleCorvane> fModule;
-  std::unique_ptr<TFormKeyWords> fForm;
   std::string fText;
 };
 

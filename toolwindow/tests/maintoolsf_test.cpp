@@ -37,6 +37,7 @@
 #include "toolwindow/startwizardk.h"
 #include "toolwindow/tooldatamodule.h"
 #include "toolwindow/toolpages.h"
+#include "toolwindow/tests/keywords_window_test_support.h"
 
 namespace corvane {
 namespace {
@@ -56,51 +57,22 @@ public:
   int fAsked = 0;
 };
 
-void ProcessEvents() {
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-}
+using keywords_window_tests::ProcessEvents;
+using keywords_window_tests::TKeyWordsWindowTest;
 
-class TFormKeyWordsTest : public TKwDocTest {
+class TFormKeyWordsTest : public TKeyWordsWindowTest {
 protected:
   void SetUp() override {
-    TKwDocTest::SetUp();
-    SetTestKeywordsSettings();
-    SetProgramParameters(std::vector<std::string>{});
+    TKeyWordsWindowTest::SetUp();
     fOldChooser = SetFileChooser(&fChooser);
-    fReference = (fDir / "reference.lst").string();
-    MakeWordList(fReference, {{u"ship", 100}, {u"sea", 40}, {u"the", 60000}}, 1000000);
-    fStudy = (fDir / "study.lst").string();
-    MakeWordList(fStudy, {{u"sea", 30}, {u"ship", 50}, {u"the", 600}}, 10000);
     ControllerDone = false;
     SetTerminateApplication([this] { ++fTerminated; });
   }
   void TearDown() override {
-    fForm.reset();
-    fModule.reset();
+    CloseWindow();
     SetTerminateApplication({});
     SetFileChooser(fOldChooser);
-    SetProgramParameters(std::vector<std::string>{});
-    CurrentFile().Clear();
-    TKwDocTest::TearDown();
-  }
-
-  TFormKeyWords& Form() {
-    if (!fForm) {
-      fModule = std::make_unique<TDataModuleCorvane>();
-      fForm = std::make_unique<TFormKeyWords>(*fModule);
-      ProcessEvents();
-    }
-    return *fForm;
-  }
-
-  // A .kws document of the study list's key words, computed and saved here.
-  std::string MakeKwsDocument(const std::string& name, std::vector<std::u16string>* words = nullptr) {
-    auto doc = NewDocument();
-    EXPECT_TRUE(doc->ComputeKWs({fStudy}, fReference, "", 0, 0, kListKeyWords, false).OK);
-    const std::string path = (fDir / name).string();
-    EXPECT_TRUE(doc->SaveToFile(path, 400, 600, 96));
-    if (words) *words = doc->KWs().KWSAsStringList();
-    return path;
+    TKeyWordsWindowTest::TearDown();
   }
 
   // The words of the grid's data rows in row order: the cell of each row that holds one of the
@@ -120,23 +92,13 @@ protected:
     return words;
   }
 
-  bool Open(const std::string& path) {
-    Form();
-    CurrentFile().FileName = path;
-    if (!ValidateFileForTool(CurrentFile(), kToolKeyWords)) return false;
-    return (Form().OpenDataFile() & 0xFF) != 0;
-  }
-
   static std::vector<uint8_t> Slurp(const std::string& p) {
     std::ifstream f(p, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
   }
 
-  std::unique_ptr<TDataModuleCorvane> fModule;
-  std::unique_ptr<TFormKeyWords> fForm;
   TTestSaveChooser fChooser;
   TFileChooser* fOldChooser = nullptr;
-  std::string fReference, fStudy;
   int fTerminated = 0;
 };
 
@@ -147,7 +109,7 @@ const std::vector<std::u16string> kExpectedWords{u"ship", u"sea"};
 TEST_F(TFormKeyWordsTest, OpensAKwsDocumentAndShowsItsKeyWordsInTheGrid) {
   ASSERT_GT(LogLikelihood(50, 100, 10000, 1000000), LogLikelihood(30, 40, 10000, 1000000));
   std::vector<std::u16string> words;
-  const std::string path = MakeKwsDocument("study.kws", &words);
+  const std::string path = MakeKwsDocument("study.kws", {}, &words);
   ASSERT_EQ(words, kExpectedWords);
   EXPECT_FALSE(Form().Data());
   EXPECT_TRUE(Form().AdvPanelToolname()->isVisibleTo(&Form()));
@@ -633,7 +595,7 @@ TEST_F(TFormKeyWordsViewsTest, PagesFollowTheListType) {
 
 TEST_F(TFormKeyWordsViewsTest, TypingInTheKeyWordsGridMovesToTheTypedWord) {
   std::vector<std::u16string> words;
-  ASSERT_TRUE(Open(MakeKwsDocument("typing.kws", &words)));
+  ASSERT_TRUE(Open(MakeKwsDocument("typing.kws", {}, &words)));
   TCV_Grid& grid = *Form().CVGridKWs();
   ASSERT_EQ(ToolWindowList().CurrentGrid(), &grid);
   auto rowOf = [&words](const std::u16string& w) {

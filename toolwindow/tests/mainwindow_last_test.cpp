@@ -43,6 +43,7 @@
 #include "toolwindow/sourcetextrichedit.h"
 #include "toolwindow/tooldatamodule.h"
 #include "toolwindow/toolpages.h"
+#include "toolwindow/tests/keywords_window_test_support.h"
 
 namespace corvane {
 namespace {
@@ -50,9 +51,8 @@ namespace {
 namespace fs = std::filesystem;
 using D = TKeyWord_Database_settings;
 
-void ProcessEvents() {
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-}
+using keywords_window_tests::ProcessEvents;
+using keywords_window_tests::TKeyWordsWindowTest;
 
 std::vector<uint8_t> Slurp(const std::string& p) {
   std::ifstream f(p, std::ios::binary);
@@ -81,64 +81,23 @@ public:
   int fAsked = 0;
 };
 
-class TMainWindowLastTest : public TKwDocTest {
+class TMainWindowLastTest : public TKeyWordsWindowTest {
 protected:
   void SetUp() override {
-    TKwDocTest::SetUp();
-    SetTestKeywordsSettings();
-    SetProgramParameters(std::vector<std::string>{});
+    TKeyWordsWindowTest::SetUp();
     fOldChooser = SetFileChooser(&fChooser);
-    fReference = (fDir / "reference.lst").string();
-    MakeWordList(fReference, {{u"ship", 100}, {u"sea", 40}, {u"the", 60000}}, 1000000);
-    fStudy = (fDir / "study.lst").string();
-    MakeWordList(fStudy, {{u"sea", 30}, {u"ship", 50}, {u"the", 600}}, 10000);
-    CurrentFile().Clear();
   }
   void TearDown() override {
-    fForm.reset();
-    fModule.reset();
+    CloseWindow();
     SetFileChooser(fOldChooser);
     FreeSmallDialogs();
-    CurrentFile().Clear();
-    TKwDocTest::TearDown();
-  }
-
-  TFormKeyWords& Form() {
-    if (!fForm) {
-      fModule = std::make_unique<TDataModuleCorvane>();
-      fForm = std::make_unique<TFormKeyWords>(*fModule);
-      ProcessEvents();
-    }
-    return *fForm;
-  }
-
-  std::string MakeKwsDocument(const std::string& name) {
-    auto doc = NewDocument();
-    EXPECT_TRUE(doc->ComputeKWs({fStudy}, fReference, "", 0, 0, kListKeyWords, false).OK);
-    const std::string path = (fDir / name).string();
-    EXPECT_TRUE(doc->SaveToFile(path, 400, 600, 96)) << doc->LastError();
-    return path;
-  }
-
-  bool Open(const std::string& path) {
-    Form();
-    CurrentFile().FileName = path;
-    if (!ValidateFileForTool(CurrentFile(), kToolKeyWords)) return false;
-    return (Form().OpenDataFile() & 0xFF) != 0;
-  }
-
-  void ShowPage(int32_t page) {
-    Form().AdvOfficePager1()->setCurrentIndex(page);
-    ProcessEvents();
+    TKeyWordsWindowTest::TearDown();
   }
 
   QLabel* Panel(int32_t n) { return Form().statusBar()->findChild<QLabel*>(QStringLiteral("panel%1").arg(n)); }
 
-  std::unique_ptr<TDataModuleCorvane> fModule;
-  std::unique_ptr<TFormKeyWords> fForm;
   TTestSaveChooser fChooser;
   TFileChooser* fOldChooser = nullptr;
-  std::string fReference, fStudy;
 };
 
 // ---- placement

@@ -39,6 +39,7 @@
 #include "toolwindow/multi_tool_base.h"
 #include "toolwindow/tooldatamodule.h"
 #include "toolwindow/toolpages.h"
+#include "toolwindow/tests/keywords_window_test_support.h"
 
 namespace corvane {
 namespace {
@@ -59,21 +60,18 @@ public:
   int fAsked = 0;
 };
 
-void ProcessEvents() {
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-}
+using keywords_window_tests::ProcessEvents;
+using keywords_window_tests::TKeyWordsWindowTest;
 
 std::vector<uint8_t> Slurp(const std::string& p) {
   std::ifstream f(p, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
 }
 
-class TMainWindowMoreTest : public TKwDocTest {
+class TMainWindowMoreTest : public TKeyWordsWindowTest {
 protected:
   void SetUp() override {
-    TKwDocTest::SetUp();
-    SetTestKeywordsSettings();
-    SetProgramParameters(std::vector<std::string>{});
+    TKeyWordsWindowTest::SetUp();
     fOldChooser = SetFileChooser(&fChooser);
     if (const char* old = std::getenv("CORVANE_TEMP_DIR")) fOldTemp = old;
     ::setenv("CORVANE_TEMP_DIR", (fDir / "tmp").c_str(), 1);
@@ -81,49 +79,17 @@ protected:
       fStarted.push_back(argv);
       return TStatus();
     });
-    fReference = (fDir / "reference.lst").string();
-    MakeWordList(fReference, {{u"ship", 100}, {u"sea", 40}, {u"the", 60000}}, 1000000);
-    fStudy = (fDir / "study.lst").string();
-    MakeWordList(fStudy, {{u"sea", 30}, {u"ship", 50}, {u"the", 600}}, 10000);
-    CurrentFile().Clear();
     SetActiveMainToolWindow(kControllerTool, 0);
   }
   void TearDown() override {
-    fForm.reset();
-    fModule.reset();
+    CloseWindow();
     SetProgramStarter(nullptr);
     SetFileChooser(fOldChooser);
     if (fOldTemp.empty())
       ::unsetenv("CORVANE_TEMP_DIR");
     else
       ::setenv("CORVANE_TEMP_DIR", fOldTemp.c_str(), 1);
-    CurrentFile().Clear();
-    TKwDocTest::TearDown();
-  }
-
-  TFormKeyWords& Form() {
-    if (!fForm) {
-      fModule = std::make_unique<TDataModuleCorvane>();
-      fForm = std::make_unique<TFormKeyWords>(*fModule);
-      ProcessEvents();
-    }
-    return *fForm;
-  }
-
-  // A key-words document of the study list against the reference (ship and sea), saved here.
-  std::string MakeKwsDocument(const std::string& name, const std::string& study = {}) {
-    auto doc = NewDocument();
-    EXPECT_TRUE(doc->ComputeKWs({study.empty() ? fStudy : study}, fReference, "", 0, 0, kListKeyWords, false).OK);
-    const std::string path = (fDir / name).string();
-    EXPECT_TRUE(doc->SaveToFile(path, 400, 600, 96)) << doc->LastError();
-    return path;
-  }
-
-  bool Open(const std::string& path) {
-    Form();
-    CurrentFile().FileName = path;
-    if (!ValidateFileForTool(CurrentFile(), kToolKeyWords)) return false;
-    return (Form().OpenDataFile() & 0xFF) != 0;
+    TKeyWordsWindowTest::TearDown();
   }
 
   // A drag that enters the window and is dropped there; the drop is handled afterwards.
@@ -141,12 +107,9 @@ protected:
     return std::vector<QAction*>(items.begin(), items.end());
   }
 
-  std::unique_ptr<TDataModuleCorvane> fModule;
-  std::unique_ptr<TFormKeyWords> fForm;
   TTestSaveChooser fChooser;
   TFileChooser* fOldChooser = nullptr;
   std::string fOldTemp;
-  std::string fReference, fStudy;
   std::vector<std::vector<std::string>> fStarted;
 };
 
