@@ -75,6 +75,19 @@ TBatchProceduresRec& BatchProcedures();
 // The record as it was at start (tests, and a fresh start).
 void ResetBatchProcedures();
 
+// Keeps the record's batch folder while a run puts its own there, and puts it back at the end.
+class TBatchRootKept {
+public:
+  explicit TBatchRootKept(TBatchProceduresRec& rec) : fRec(rec), fWas(rec.BatchRootFolder) {}
+  ~TBatchRootKept() { fRec.BatchRootFolder = fWas; }
+  TBatchRootKept(const TBatchRootKept&) = delete;
+  TBatchRootKept& operator=(const TBatchRootKept&) = delete;
+
+private:
+  TBatchProceduresRec& fRec;
+  std::string fWas;
+};
+
 // Results per subfolder, when subfolders are used.
 inline constexpr int32_t kBatchResultsPerSubfolder = 512;
 // More files than this get one archive per subfolder.

@@ -212,11 +212,7 @@ TCVComputeResultRec T_WholeKeywordsHolder::ComputeKWs(const std::vector<std::str
   // A batch saves into the run's folder through the batch record, whose results are this run's;
   // the record's folder comes back afterwards.
   TBatchProceduresRec& batch = BatchProcedures();
-  struct TRootRestored {
-    TBatchProceduresRec& rec;
-    std::string was;
-    ~TRootRestored() { rec.BatchRootFolder = was; }
-  } rootRestored{batch, batch.BatchRootFolder};
+  const TBatchRootKept rootKept(batch);
   if (ABatchMode != 0) {
     if (!batch_filename.empty()) batch.BatchRootFolder = batch_filename;
     batch.mode = static_cast<TBatchMode>(ABatchMode);

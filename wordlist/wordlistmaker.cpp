@@ -458,11 +458,7 @@ bool TWordlistMaker::MakeBatchWordlists(const std::vector<TChosenFileDetailsFull
   BatchZips.clear();
   TBatchProceduresRec& batch = BatchProcedures();
   // The run's folder goes into the batch record for the run; what the record held comes back after.
-  struct TRootRestored {
-    TBatchProceduresRec& rec;
-    std::string was;
-    ~TRootRestored() { rec.BatchRootFolder = was; }
-  } rootRestored{batch, batch.BatchRootFolder};
+  const TBatchRootKept rootKept(batch);
   TBatchRun run;
   run.folder = BatchFolder.empty() ? batch.BatchRootFolder : BatchFolder;
   if (run.folder.empty()) {

@@ -6,11 +6,13 @@
 #include <QTabWidget>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "keywords/tests/kwdoc_test_support.h"
 #include "platform/cmdline/parameterhandling.h"
+#include "toolwindow/filechooser.h"
 #include "toolwindow/keywords_mainapr2012.h"
 #include "toolwindow/multi_tool_base.h"
 #include "toolwindow/tooldatamodule.h"
@@ -20,6 +22,20 @@ namespace corvane::keywords_window_tests {
 inline void ProcessEvents() {
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
+
+// Answers every save with the name the test gives (none: cancelled), and keeps the filter asked for.
+class TTestSaveChooser : public TFileChooser {
+public:
+  std::optional<TFileChoice> ChooseSaveFile(QWidget*, const TFileChooseRequest& request) override {
+    ++fAsked;
+    fFilter = request.filter.toStdString();
+    if (fName.empty()) return std::nullopt;
+    return TFileChoice{fName, 1};
+  }
+  std::string fName;
+  std::string fFilter;
+  int fAsked = 0;
+};
 
 class TKeyWordsWindowTest : public TKwDocTest {
 protected:

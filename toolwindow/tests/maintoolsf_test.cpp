@@ -45,19 +45,9 @@ namespace {
 namespace fs = std::filesystem;
 using K = CV_keywords_settings_type32;
 
-// Answers every save with the name the test gives.
-class TTestSaveChooser : public TFileChooser {
-public:
-  std::optional<TFileChoice> ChooseSaveFile(QWidget*, const TFileChooseRequest&) override {
-    ++fAsked;
-    if (fName.empty()) return std::nullopt;
-    return TFileChoice{fName, 1};
-  }
-  std::string fName;
-  int fAsked = 0;
-};
 
 using keywords_window_tests::ProcessEvents;
+using keywords_window_tests::TTestSaveChooser;
 using keywords_window_tests::TKeyWordsWindowTest;
 
 class TFormKeyWordsTest : public TKeyWordsWindowTest {

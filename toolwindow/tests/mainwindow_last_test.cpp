@@ -52,6 +52,7 @@ namespace fs = std::filesystem;
 using D = TKeyWord_Database_settings;
 
 using keywords_window_tests::ProcessEvents;
+using keywords_window_tests::TTestSaveChooser;
 using keywords_window_tests::TKeyWordsWindowTest;
 
 std::vector<uint8_t> Slurp(const std::string& p) {
@@ -70,16 +71,6 @@ std::vector<uint8_t> Utf16File(const std::vector<std::u16string>& lines) {
   return bytes;
 }
 
-class TTestSaveChooser : public TFileChooser {
-public:
-  std::optional<TFileChoice> ChooseSaveFile(QWidget*, const TFileChooseRequest&) override {
-    ++fAsked;
-    if (fName.empty()) return std::nullopt;
-    return TFileChoice{fName, 1};
-  }
-  std::string fName;
-  int fAsked = 0;
-};
 
 class TMainWindowLastTest : public TKeyWordsWindowTest {
 protected:

@@ -47,20 +47,9 @@ namespace {
 namespace fs = std::filesystem;
 using D = TKeyWord_Database_settings;
 
-class TTestSaveChooser : public TFileChooser {
-public:
-  std::optional<TFileChoice> ChooseSaveFile(QWidget*, const TFileChooseRequest& request) override {
-    ++fAsked;
-    fFilter = request.filter.toStdString();
-    if (fName.empty()) return std::nullopt;
-    return TFileChoice{fName, 1};
-  }
-  std::string fName;
-  std::string fFilter;
-  int fAsked = 0;
-};
 
 using keywords_window_tests::ProcessEvents;
+using keywords_window_tests::TTestSaveChooser;
 using keywords_window_tests::TKeyWordsWindowTest;
 
 std::vector<uint8_t> Slurp(const std::string& p) {
