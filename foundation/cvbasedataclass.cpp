@@ -247,6 +247,17 @@ bool TCVBaseDataClass::ShowThisPercent(int32_t) { return true; }
 
 void TCVBaseDataClass::ShowShortMessage(std::u16string_view) {}
 
+void TCVBaseDataClass::AppendNewEntries(std::vector<std::unique_ptr<TCVBaseListObject>>& made) {
+  size_t count = 0;
+  for (const auto& e : made) count += e ? 1 : 0;
+  if (count == 0) return;
+  fEntries.reserve(fEntries.size() + count);
+  for (auto& e : made)
+    if (e) fEntries.push_back(std::move(e));
+  fSortedByWord = false;
+  SetModified(kModifiedEntries);
+}
+
 int32_t TCVBaseDataClass::Add(std::unique_ptr<TCVBaseListObject> entry) {
   assert(entry);
   entry->SetParentAs(this);

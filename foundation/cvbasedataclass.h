@@ -278,6 +278,9 @@ public:
   virtual void ShowShortMessage(std::u16string_view text);
   // Appends the entry (now owned by the list); answers its index.
   virtual int32_t Add(std::unique_ptr<TCVBaseListObject> entry);
+  // Appends, in order, entries this list's own factory made (NewEntry) and nothing else has
+  // touched since; empty ones are passed over. The entries themselves are not read.
+  void AppendNewEntries(std::vector<std::unique_ptr<TCVBaseListObject>>& made);
   // One line per joined entry of the row: its word, with its JoinedWordDatum attached.
   virtual void AddJoinedWordDataToStringlist(int32_t row, TStringsWithObjects& lines) const;
   virtual std::u16string ALineAsTextOnly(int32_t row) const;

@@ -2,7 +2,9 @@
 #include "wordlist/wordlisttree.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <mutex>
 #include <span>
 
 #include "platform/lemmatiser/lemmatiser.h"
@@ -920,21 +922,34 @@ int32_t TWordlistTree::FillWordList() {
   // The walk reads the dispersions worked out ahead: the nodes' own division counts are not needed.
   const std::vector<const Wordlist_tree_rec*> words = WordsInOrder(false);
   if (fTags == nullptr && words.size() >= 2 * kNodesPerThread && RowsMadeSideBySide()) {
-    // The rows' entries are made side by side, then added in order.
+    // The rows' entries are made side by side, then added in order; the frequency range is
+    // widened once by each range's least and greatest frequency.
     std::vector<std::unique_ptr<TCVBaseListObject>> made(words.size());
+    std::mutex range;
+    int32_t least = INT32_MAX, most = INT32_MIN;
     ForRanges(words.size(), kNodesPerThread, [&](size_t begin, size_t end) {
+      int32_t lo = INT32_MAX, hi = INT32_MIN;
       for (size_t i = begin; i < end; ++i) {
         const Wordlist_tree_rec& node = *words[i];
         if (!RowWanted(node)) continue;
         made[i] = fList->NewWordEntry(node.w, node.f, node.n_files, RowDispersion(node), node.prefixo_or_tag,
                                       node.suffixo);
+        if (dynamic_cast<TWordlistEntry*>(made[i].get()) == nullptr) {
+          made[i].reset();  // the list takes word-list entries only
+          continue;
+        }
+        lo = std::min(lo, node.f);
+        hi = std::max(hi, node.f);
       }
+      const std::lock_guard lock(range);
+      least = std::min(least, lo);
+      most = std::max(most, hi);
     });
-    for (size_t i = 0; i < words.size(); ++i) {
-      if (!made[i]) continue;
-      fList->WidenFrequencyRange(words[i]->f);
-      fList->Add(std::move(made[i]));
+    if (least <= most) {
+      fList->WidenFrequencyRange(least);
+      fList->WidenFrequencyRange(most);
     }
+    fList->AppendNewEntries(made);
     return fList->Count() - before;
   }
   // The words lie scattered in the order of their first occurrence: each is fetched a few ahead.
