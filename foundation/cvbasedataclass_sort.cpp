@@ -317,10 +317,18 @@ void TCVBaseDataClass::SortRange(int32_t first, int32_t last) {
   const size_t n = static_cast<size_t>(end - begin);
   std::vector<std::vector<uint8_t>> keyParts;
   std::vector<std::pair<const uint8_t*, size_t>> keys;
+  std::vector<std::unique_ptr<TStringKeys>> makers;
   if (n >= 2 * kKeyedRowsPerThread && fStageCompare[0] && FirstLevelKeysAvailable()) {
-    const size_t parts = std::min(ParallelThreads(), n / kKeyedRowsPerThread);
-    std::vector<std::unique_ptr<TStringKeys>> makers;
-    for (size_t p = 0; p < parts; ++p) makers.push_back(std::make_unique<TStringKeys>(*this));
+    // Without collators of their own for every part the sort compares as it always does.
+    try {
+      for (size_t p = 0, parts = std::min(ParallelThreads(), n / kKeyedRowsPerThread); p < parts; ++p)
+        makers.push_back(std::make_unique<TStringKeys>(*this));
+    } catch (const std::exception&) {
+      makers.clear();
+    }
+  }
+  if (!makers.empty()) {
+    const size_t parts = makers.size();
     keyParts.resize(parts);
     std::vector<size_t> ends(n);
     ForRanges(parts, 1, [&](size_t b, size_t e) {
