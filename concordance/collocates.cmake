@@ -17,3 +17,8 @@ corvane_add_test(concordance_collocates
     tests/timeline_list_test.cpp
     tests/concordance_document_collocates_test.cpp
   LIBS corvane::concordance)
+# The collocates of every word of a word list, saved one text file per word.
+target_sources(corvane_concordance PRIVATE concordance_document_collocate_script.cpp)
+if(TARGET concordance_collocates_test)
+  target_sources(concordance_collocates_test PRIVATE tests/concordance_document_collocate_script_test.cpp)
+endif()

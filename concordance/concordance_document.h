@@ -34,6 +34,8 @@
 namespace corvane {
 
 class TCollocateTree;
+class TCVStatsList;
+class TCVWordList;
 class T_WholeWordlistHolder;
 class TTagsToTranslateList;
 class TTextTagHandler;
@@ -309,6 +311,28 @@ public:
   bool REComputeCollocateAssociation(const std::string& referenceFile, std::string& detailsFile,
                                      const TGetUserSpecifiedFrequencyEvent& frequency, bool fullLemmaProcessing,
                                      TCaseSensitivity cs, int32_t columnForJoint, TCollocateRelationshipsResult& result);
+  // Told after each file the collocates of a whole word list save: the files saved so far, the
+  // words of the list and the message naming the word.
+  using TCollocateScriptProgress =
+      std::function<void(int32_t saved, int32_t total, const std::u16string& message)>;
+  // For each word of wordlist within the collocate script settings' frequency limits: the
+  // concordance of the word over the texts of stats, its collocates (when their number lies
+  // within the script's limits) with their relationships against wordlist, and, with more than
+  // the two heading lines, a UTF-16 text "<word>.txt" in folder: the heading rows, then a row per
+  // collocate other than the word itself whose total lies within the script's limits, whose
+  // relationships were computed and which passes the co-occurrence checks. The word becomes a
+  // file name that stays inside folder; an existing file is never overwritten ("<word>_2.txt").
+  // A stop request ends the run between words. Answers the number of files saved (0 when the
+  // folder cannot be made or stats has no texts).
+  int32_t ComputeAndSaveCollocatesForWholeWordList(const std::string& folder, TCVWordList& wordlist,
+                                                   const TCVStatsList& stats,
+                                                   const TCollocateScriptProgress& progress = {});
+  // The free file "<word>.txt" (then "<word>_2.txt" and on) that a word's collocates are saved
+  // to, always directly inside folder; "" when a great many names are taken.
+  static std::string CollocateFileNameInFolder(const std::string& folder, std::u16string_view word);
+  // The co-occurrence checks (longest and shortest word length, highest and lowest frequency,
+  // most and fewest texts) applied to a collocate's word, total and texts.
+  static bool PassesRelationshipThresholdTests(const std::array<int32_t, 6>& limits, const TCollocateEntryRec32& rec);
   // The hits of each search word per period of the texts' dates, in the unit of the settings,
   // with the words of the texts of each period, and an overall row. timelineWanted is the
   // settings' time-line switch: off, the answer is false and nothing changes. A line or text

@@ -1,8 +1,10 @@
 // Whole records and their fields in the shared settings.
 #include "platform/settings/recordcalls.h"
 
+#include <algorithm>
 #include <climits>
 #include <optional>
+#include <vector>
 
 #include "platform/runtime/ustring.h"
 #include "platform/settings/settingsvalues.h"
@@ -23,6 +25,27 @@ constexpr std::string_view kRulerFeatures = "ruler-plot-word-cloud-features";
 constexpr std::string_view kWordlistSettings = "wordlist-settings";
 constexpr std::string_view kWordlistIndexSettings = "wordlist-index-settings";
 constexpr std::string_view kSpanlinkMutualChecks = "spanlink-mutual-checks";
+constexpr std::string_view kCollocateScriptSettings = "collocate-script-settings";
+
+// Int32 values stored one after another; none when the stored value is not n of them.
+std::optional<std::vector<int32_t>> ReadInt32s(std::string_view key, size_t n) {
+  const std::optional<TSettingsBytes> v = sv::Read(key);
+  if (!v || v->size() != n * 4) return std::nullopt;
+  std::vector<int32_t> out(n);
+  for (size_t i = 0; i < n; ++i)
+    out[i] = static_cast<int32_t>(
+        sv::FromBytes<uint32_t>(TSettingsBytes(v->begin() + 4 * i, v->begin() + 4 * i + 4)).value_or(0));
+  return out;
+}
+
+void WriteInt32s(std::string_view key, const std::vector<int32_t>& values) {
+  TSettingsBytes bytes;
+  for (int32_t n : values) {
+    const TSettingsBytes b = sv::ToBytes(static_cast<uint32_t>(n));
+    bytes.insert(bytes.end(), b.begin(), b.end());
+  }
+  sv::Write(key, bytes);
+}
 
 template <class T>
 void SetConcField(TRecField<T> field, T value) {
@@ -105,21 +128,32 @@ void SetMatchListSettings(int32_t tool, const TMatchListSettingsRec& settings) {
 
 TSpanlinkMutualChecks GetSpanlinkMutualChecks() {
   TSpanlinkMutualChecks limits{INT32_MAX, 0, INT32_MAX, 0, INT32_MAX, 0};
-  const std::optional<TSettingsBytes> v = sv::Read(kSpanlinkMutualChecks);
-  if (!v || v->size() != limits.size() * 4) return limits;
-  for (size_t i = 0; i < limits.size(); ++i)
-    limits[i] = static_cast<int32_t>(
-        sv::FromBytes<uint32_t>(TSettingsBytes(v->begin() + 4 * i, v->begin() + 4 * i + 4)).value_or(0));
+  if (const std::optional<std::vector<int32_t>> v = ReadInt32s(kSpanlinkMutualChecks, limits.size()))
+    std::copy(v->begin(), v->end(), limits.begin());
   return limits;
 }
 
 void SetSpanlinkMutualChecks(const TSpanlinkMutualChecks& limits) {
-  TSettingsBytes bytes;
-  for (int32_t n : limits) {
-    const TSettingsBytes b = sv::ToBytes(static_cast<uint32_t>(n));
-    bytes.insert(bytes.end(), b.begin(), b.end());
-  }
-  sv::Write(kSpanlinkMutualChecks, bytes);
+  WriteInt32s(kSpanlinkMutualChecks, std::vector<int32_t>(limits.begin(), limits.end()));
+}
+
+TCollocateScriptSettings GetCollocateScriptSettings() {
+  TCollocateScriptSettings r;
+  const std::optional<std::vector<int32_t>> v = ReadInt32s(kCollocateScriptSettings, 6);
+  if (!v) return r;
+  r.min_word_frequency = (*v)[0];
+  r.max_word_frequency = (*v)[1];
+  r.min_collocate_frequency = (*v)[2];
+  r.max_collocate_frequency = (*v)[3];
+  r.min_collocates = (*v)[4];
+  r.max_collocates = (*v)[5];
+  return r;
+}
+
+void SetCollocateScriptSettings(const TCollocateScriptSettings& settings) {
+  WriteInt32s(kCollocateScriptSettings,
+              {settings.min_word_frequency, settings.max_word_frequency, settings.min_collocate_frequency,
+               settings.max_collocate_frequency, settings.min_collocates, settings.max_collocates});
 }
 
 }  // namespace corvane

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -57,6 +58,23 @@ void SetWordlistIndexSettings(const TWordlist_index_settings_rec& settings);
 using TSpanlinkMutualChecks = std::array<int32_t, 6>;
 TSpanlinkMutualChecks GetSpanlinkMutualChecks();
 void SetSpanlinkMutualChecks(const TSpanlinkMutualChecks& limits);
+
+// The limits of a collocate script over a whole word list, each pair lowest then highest: the
+// frequency of a word of the list, the total of a collocate and the number of collocates of a
+// word. By default every word with a frequency of 1 or more and every collocate pass.
+struct TCollocateScriptSettings {
+  int32_t min_word_frequency = 1;
+  int32_t max_word_frequency = INT32_MAX;
+  int32_t min_collocate_frequency = 1;
+  int32_t max_collocate_frequency = INT32_MAX;
+  int32_t min_collocates = 1;
+  int32_t max_collocates = INT32_MAX;
+
+  friend bool operator==(const TCollocateScriptSettings&, const TCollocateScriptSettings&) = default;
+};
+// A stored value of another size reads as the defaults.
+TCollocateScriptSettings GetCollocateScriptSettings();
+void SetCollocateScriptSettings(const TCollocateScriptSettings& settings);
 
 // Per tool; another tool number gives the defaults and stores nothing.
 TMatchListSettingsRec GetMatchListSettings(int32_t tool);

@@ -282,6 +282,16 @@ TEST_F(SettingsCallsTest, SpanlinkMutualChecksPassEverythingUntilSetAndComeBackI
   EXPECT_EQ(GetSpanlinkMutualChecks(), (TSpanlinkMutualChecks{most, 0, most, 0, most, 0}));
 }
 
+TEST_F(SettingsCallsTest, CollocateScriptSettingsPassEveryCountedWordUntilSet) {
+  const int32_t most = std::numeric_limits<int32_t>::max();
+  EXPECT_EQ(GetCollocateScriptSettings(), (TCollocateScriptSettings{1, most, 1, most, 1, most}));
+  const TCollocateScriptSettings limits{5, 900, 2, 40, 3, 70};
+  SetCollocateScriptSettings(limits);
+  EXPECT_EQ(GetCollocateScriptSettings(), limits);
+  fStore->Set("collocate-script-settings", TSettingsBytes(23, 1));
+  EXPECT_EQ(GetCollocateScriptSettings(), TCollocateScriptSettings());
+}
+
 TEST_F(SettingsCallsTest, PlacementAndLastUsedFilesStartEmptyAndKeepTheirOwnValues) {
   EXPECT_EQ(GetToolsOpen(2), 0);
   EXPECT_EQ(GetDefaultMonitor(1), 0);
