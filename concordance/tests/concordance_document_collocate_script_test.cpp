@@ -46,13 +46,7 @@ class CollocateScript : public ConcordanceDocumentEnvironment {
 protected:
   void SetUp() override {
     ConcordanceDocumentEnvironment::SetUp();
-    TConcSettingsRec32 c = GetConcSaveRec();
-    c.Set(C::CollocHorizons, 0, 2);
-    c.Set(C::CollocHorizons, 1, 2);
-    c.Set(C::CollocMinFrequency, 1);
-    c.Set(C::CollocMinTexts, 1);
-    c.Set(C::CollocMinLength, 1);
-    SetConcSaveRec(c);
+    SetEveryCollocateSettings();
     fOut = fScratch / "out";
   }
 

@@ -103,13 +103,7 @@ class DocumentCollocates : public ConcordanceDocumentEnvironment {
 protected:
   void SetUp() override {
     ConcordanceDocumentEnvironment::SetUp();
-    TConcSettingsRec32 c = GetConcSaveRec();
-    c.Set(C::CollocHorizons, 0, 2);
-    c.Set(C::CollocHorizons, 1, 2);
-    c.Set(C::CollocMinFrequency, 1);
-    c.Set(C::CollocMinTexts, 1);
-    c.Set(C::CollocMinLength, 1);
-    SetConcSaveRec(c);
+    SetEveryCollocateSettings();
   }
   void TearDown() override {
     for (const int32_t kind : {kLemmaList, kStopList}) {

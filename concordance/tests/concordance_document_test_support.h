@@ -49,6 +49,17 @@ inline std::vector<size_t> WholeWordHits(std::u16string_view text, std::u16strin
   return r;
 }
 
+// Collocates two words either side, of any frequency, number of texts and length.
+inline void SetEveryCollocateSettings() {
+  TConcSettingsRec32 c = GetConcSaveRec();
+  c.Set(TConcSettingsRec32::CollocHorizons, 0, 2);
+  c.Set(TConcSettingsRec32::CollocHorizons, 1, 2);
+  c.Set(TConcSettingsRec32::CollocMinFrequency, 1);
+  c.Set(TConcSettingsRec32::CollocMinTexts, 1);
+  c.Set(TConcSettingsRec32::CollocMinLength, 1);
+  SetConcSaveRec(c);
+}
+
 class ConcordanceDocumentEnvironment : public TTagTestEnvironment {
 protected:
   void SetUp() override {
