@@ -5,6 +5,9 @@
 #include <QCoreApplication>
 #include <QTabWidget>
 
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +24,12 @@ namespace corvane::keywords_window_tests {
 
 inline void ProcessEvents() {
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+// The bytes of a file (none when it cannot be read).
+inline std::vector<uint8_t> Slurp(const std::string& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
 }
 
 // Answers every save with the name the test gives (none: cancelled), and keeps the filter asked for.

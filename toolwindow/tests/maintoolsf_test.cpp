@@ -47,6 +47,7 @@ using K = CV_keywords_settings_type32;
 
 
 using keywords_window_tests::ProcessEvents;
+using keywords_window_tests::Slurp;
 using keywords_window_tests::TTestSaveChooser;
 using keywords_window_tests::TKeyWordsWindowTest;
 
@@ -80,11 +81,6 @@ protected:
       }
     }
     return words;
-  }
-
-  static std::vector<uint8_t> Slurp(const std::string& p) {
-    std::ifstream f(p, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
   }
 
   TTestSaveChooser fChooser;

@@ -52,13 +52,9 @@ namespace fs = std::filesystem;
 using D = TKeyWord_Database_settings;
 
 using keywords_window_tests::ProcessEvents;
+using keywords_window_tests::Slurp;
 using keywords_window_tests::TTestSaveChooser;
 using keywords_window_tests::TKeyWordsWindowTest;
-
-std::vector<uint8_t> Slurp(const std::string& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
-}
 
 // The bytes of a UTF-16 file (byte-order mark, CR LF after each line), worked out here.
 std::vector<uint8_t> Utf16File(const std::vector<std::u16string>& lines) {
