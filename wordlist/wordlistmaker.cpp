@@ -42,9 +42,7 @@ public:
 
   void Do_In_Order(Wordlist_tree_rec& node) override {
     const TWordlistTreeSettings& s = Settings();
-    if (node.is_seed || fRowList == nullptr || node.f < s.min_frequency || node.f > s.max_frequency ||
-        node.n_files < s.min_texts || node.n_files > s.max_texts)
-      return;
+    if (fRowList == nullptr || !RowWanted(node)) return;
     if (fRowList->Count() == 0) fRows.clear();  // a new fill
     std::u16string changed;
     const TUserWordFilter::TVerdict verdict = fFilter.ChangeWord(node.w, s.lcid, changed);

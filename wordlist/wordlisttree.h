@@ -251,6 +251,12 @@ public:
   const TWordlistTreeSettings& Settings() const { return fSettings; }
   bool Literal() const { return fLiteral; }
 
+protected:
+  // Whether a counted word becomes a row (not a seed, within the frequency and text limits),
+  // and the dispersion its row gets.
+  bool RowWanted(const Wordlist_tree_rec& node) const;
+  float RowDispersion(const Wordlist_tree_rec& node) const;
+
 private:
   void HandleMarker(int32_t code);
   void CountTextUnitMarker(int32_t length, int32_t kind);
@@ -260,10 +266,6 @@ private:
   int32_t CountedKey(std::u16string_view key, uint32_t hash, std::u16string_view w, std::u16string_view prefix,
                      uint16_t nodeTag);
   uint8_t CorrectDivision(int64_t position) const;
-  // Whether a counted word becomes a row (not a seed, within the frequency and text limits),
-  // and the dispersion its row gets.
-  bool RowWanted(const Wordlist_tree_rec& node) const;
-  float RowDispersion(const Wordlist_tree_rec& node) const;
   // Nodes that make the end of a run worth sharing out, per thread.
   static constexpr size_t kNodesPerThread = 8192;
   std::u16string TagText(uint16_t tag_number, std::u16string_view split_tag) const;
